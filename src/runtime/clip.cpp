@@ -1,0 +1,161 @@
+#include "runtime/clip.hpp"
+
+#include "runtime/missing_child.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+Clip::Clip(Stage& stage, const SymbolDef& def) : Node(stage), def_(&def) {
+  graphic_ = def.graphic;
+  fields_ = def.fields;
+  buttonMode = def.buttonMode;
+}
+
+std::string Clip::currentLabel() const {
+  for (const auto& [label, f] : def_->labels) {
+    if (f == frame_) return label;
+  }
+  return "";
+}
+
+int Clip::resolve(const FrameRef& f) const {
+  if (auto* n = std::get_if<int>(&f)) return std::clamp(*n, 1, def_->frames);
+  const auto& label = std::get<std::string>(f);
+  auto frame = def_->labelFrame(label);
+  if (!frame) throw MissingLabel(path(), label);
+  return *frame;
+}
+
+void Clip::stopAt(const FrameRef& f) {
+  int target = resolve(f);
+  setPlaying(false);
+  goTo(target);
+}
+
+void Clip::playFrom(const FrameRef& f) {
+  int target = resolve(f);
+  setPlaying(true);
+  goTo(target);
+}
+
+void Clip::play() { setPlaying(true); }
+void Clip::stop() { setPlaying(false); }
+
+void Clip::stepForward() {
+  setPlaying(false);
+  if (frame_ < def_->frames) goTo(frame_ + 1);
+}
+
+void Clip::stepBack() {
+  setPlaying(false);
+  if (frame_ > 1) goTo(frame_ - 1);
+}
+
+void Clip::advance() {
+  if (!playing_) return;
+  goTo(frame_ < def_->frames ? frame_ + 1 : 1);
+}
+
+void Clip::setPlaying(bool p) {
+  if (playing_ == p) return;
+  playing_ = p;
+  if (!def_->music.empty() && onStage_) stage_->mixer().setMusic(this, def_->music, p);
+}
+
+void Clip::insertPlaced(size_t index, std::shared_ptr<Node> n) {
+  // Above the nearest placed sibling that stands lower in the definition; children added at run
+  // time keep their places above.
+  size_t pos = 0;
+  for (auto it = placed_.begin(); it != placed_.end() && it->first < index; ++it) {
+    if (auto sib = it->second.lock(); sib && sib->parent() == this) pos = std::max(pos, indexOf(*sib) + 1);
+  }
+  n->parent_ = this;
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(n));
+}
+
+void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made, std::vector<std::shared_ptr<Node>>& arrived) {
+  for (size_t idx : def_->byFrame[static_cast<size_t>(f)]) {
+    if (auto it = placed_.find(idx); it != placed_.end() && !it->second.expired()) continue;
+    const Placement& pl = def_->placements[idx];
+    std::shared_ptr<Node> node;
+    std::shared_ptr<Clip> clip;
+    if (pl.def) {
+      clip = stage_->classes().create(*stage_, *pl.def);
+      clip->bornTick_ = stage_->tickCount();
+      node = clip;
+    } else {
+      node = std::make_shared<Node>(*stage_);
+      node->graphic_ = pl.graphic;
+      node->mouseEnabled = false;
+    }
+    node->name_ = pl.name;
+    Keyframe k = pl.at(f);
+    node->x = k.x, node->y = k.y, node->scaleX = k.scaleX, node->scaleY = k.scaleY;
+    node->rotation = k.rotation, node->alpha = k.alpha;
+    node->visible = pl.visible;
+    if (pl.mouseEnabled) node->mouseEnabled = *pl.mouseEnabled;
+    insertPlaced(idx, node);
+    placed_[idx] = node;
+    if (clip) {
+      stage_->guard("creating " + clip->path(), [&] { clip->created(); });
+      for (const auto& [k2, v] : pl.settings) clip->fields_[k2] = v;
+      clip->frame_ = 1;
+      clip->buildFrame(1, made, arrived);
+      made.push_back(clip);
+    } else {
+      for (const auto& [k2, v] : pl.settings) node->fields_[k2] = v;
+    }
+    if (onStage_) node->markOnStage(arrived);
+  }
+}
+
+void Clip::goTo(int f) {
+  if (f == frame_) return;
+  auto keep = shared_from_this();
+  frame_ = f;
+  touch();
+
+  // 1. Placements that do not cover the new frame go; those that stay take its keyframe.
+  std::vector<std::shared_ptr<Node>> leaving;
+  for (auto it = placed_.begin(); it != placed_.end();) {
+    auto node = it->second.lock();
+    const Placement& pl = def_->placements[it->first];
+    if (!node || node->parent() != this) {
+      it = placed_.erase(it);
+      continue;
+    }
+    if (!pl.covers(f)) {
+      leaving.push_back(node);
+      it = placed_.erase(it);
+      continue;
+    }
+    if (pl.animated()) {
+      Keyframe k = pl.at(f);
+      node->x = k.x, node->y = k.y, node->scaleX = k.scaleX, node->scaleY = k.scaleY;
+      node->rotation = k.rotation, node->alpha = k.alpha;
+    }
+    ++it;
+  }
+  for (auto& n : leaving) removeChild(*n);
+  if (frame_ != f) return;  // a leaving notice moved this clip on
+
+  // 2. New placements are built at their frame 1; 3. arrival notices; 4. frame actions.
+  std::vector<std::shared_ptr<Clip>> made;
+  std::vector<std::shared_ptr<Node>> arrived;
+  buildFrame(f, made, arrived);
+  if (auto s = def_->frameSounds.find(f); s != def_->frameSounds.end() && onStage_) {
+    for (const auto& name : s->second) stage_->mixer().playSound(name);
+  }
+  stage_->deliverArrivals(arrived);
+  for (auto& c : made) {
+    if (c->frame_ == 1 && c->parent()) c->runFrameAction(1);
+  }
+  if (frame_ == f) runFrameAction(f);
+}
+
+void Clip::runFrameAction(int f) {
+  auto keep = shared_from_this();
+  stage_->guard("frame " + std::to_string(f) + " of " + path(), [&] { frameAction(f); });
+}
+
+}  // namespace morur

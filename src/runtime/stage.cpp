@@ -1,0 +1,316 @@
+#include "runtime/stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace morur {
+
+Stage::Stage(const ContentLibrary& lib, const ClassRegistry& classes, Platform& platform, SoundMixer& mixer,
+             AnimationLoader& loader)
+    : lib_(lib), classes_(classes), platform_(platform), mixer_(mixer), loader_(loader) {
+  stageNode_ = std::make_shared<Node>(*this);
+  stageNode_->setName("stage");
+  stageNode_->onStage_ = true;
+  application_ = std::make_shared<Node>(*this);
+  application_->setName("application");
+}
+
+Stage::~Stage() {
+  timers_.clear();
+  tickEntries_.clear();
+  if (root_) stageNode_->removeChild(*root_);
+}
+
+std::shared_ptr<Clip> Stage::instantiate(const SymbolDef& def) {
+  auto clip = classes_.create(*this, def);
+  clip->bornTick_ = tickCount_;
+  guard("creating " + def.id, [&] { clip->created(); });
+  std::vector<std::shared_ptr<Clip>> made;
+  std::vector<std::shared_ptr<Node>> arrived;
+  clip->frame_ = 1;
+  clip->buildFrame(1, made, arrived);
+  return clip;
+}
+
+void Stage::start() {
+  const SymbolDef* def = lib_.find(lib_.rootSymbol);
+  if (!def) throw ContentFault("the content has no root symbol \"" + lib_.rootSymbol + "\"");
+  root_ = classes_.create(*this, *def);
+  root_->setName("root");
+  root_->parent_ = stageNode_.get();
+  stageNode_->children_.push_back(root_);
+  guard("creating root", [&] { root_->created(); });
+  std::vector<std::shared_ptr<Clip>> made;
+  std::vector<std::shared_ptr<Node>> arrived;
+  root_->frame_ = 1;
+  root_->buildFrame(1, made, arrived);
+  made.push_back(root_);
+  root_->markOnStage(arrived);
+  deliverArrivals(arrived);
+  for (auto& c : made) {
+    if (c->frame_ == 1 && c->parent()) c->runFrameAction(1);
+  }
+  markDirty();
+}
+
+// ---- frame tick
+
+bool Stage::onTick(HandlerKey key, std::function<void()> fn) {
+  if (hasTickListener(key)) return false;
+  tickEntries_.push_back(std::make_shared<TickEntry>(TickEntry{std::move(key), std::move(fn), false, true}));
+  return true;
+}
+
+bool Stage::offTick(const HandlerKey& key) {
+  for (auto it = tickEntries_.begin(); it != tickEntries_.end(); ++it) {
+    if (!(*it)->oneShot && (*it)->key == key) {
+      (*it)->live = false;
+      tickEntries_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Stage::hasTickListener(const HandlerKey& key) const {
+  return std::any_of(tickEntries_.begin(), tickEntries_.end(),
+                     [&](auto& e) { return !e->oneShot && e->key == key; });
+}
+
+void Stage::nextTick(std::function<void()> fn) {
+  HandlerKey key{this, "next-tick " + std::to_string(++oneShotSeq_)};
+  tickEntries_.push_back(std::make_shared<TickEntry>(TickEntry{std::move(key), std::move(fn), true, true}));
+}
+
+void Stage::tick() {
+  ++tickCount_;
+  drainPosted();
+
+  auto entries = tickEntries_;  // requests made during this tick go to the next one
+  for (auto& e : entries) {
+    if (!e->live) continue;
+    if (e->oneShot) {
+      e->live = false;
+      tickEntries_.erase(std::find(tickEntries_.begin(), tickEntries_.end(), e));
+    }
+    guard("tick handler " + e->key.name, [&] { e->fn(); });
+  }
+
+  std::vector<std::weak_ptr<Clip>> playing;
+  std::vector<Node*> stack{stageNode_.get()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (Clip* c = n->asClip(); c && c->isPlaying()) {
+      playing.push_back(std::static_pointer_cast<Clip>(c->shared_from_this()));
+    }
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  for (auto& w : playing) {
+    auto c = w.lock();
+    if (!c || !c->onStage() || !c->isPlaying() || c->bornTick_ >= tickCount_) continue;
+    c->advance();
+  }
+
+  mixer_.update(now());
+  if (dirty_ && render_) {
+    dirty_ = false;
+    ++renders_;
+    render_();
+  }
+}
+
+// ---- time
+
+int64_t Stage::nextTickMicros() const {
+  int64_t fps = std::max(1, lib_.frameRate);
+  return int64_t(tickCount_ + 1) * 1000000 / fps;
+}
+
+uint64_t Stage::addTimer(double interval, std::function<void()> fn) {
+  auto t = std::make_shared<Timer>();
+  t->id = ++timerSeq_;
+  t->start = now_;
+  t->interval = std::max<int64_t>(1, std::llround(interval * 1e6));
+  t->fn = std::move(fn);
+  timers_.push_back(t);
+  return t->id;
+}
+
+void Stage::cancelTimer(uint64_t id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](auto& t) { return t->id == id; }),
+                timers_.end());
+}
+
+void Stage::fireTimersUpTo(int64_t t) {
+  for (;;) {
+    std::shared_ptr<Timer> next;
+    for (auto& tm : timers_) {
+      if (tm->due() <= t && (!next || tm->due() < next->due())) next = tm;
+    }
+    if (!next) return;
+    now_ = std::max(now_, next->due());
+    ++next->fired;
+    auto keep = next;
+    guard("timer", [&] { keep->fn(); });
+  }
+}
+
+void Stage::runTimers(int64_t t) {
+  fireTimersUpTo(t);
+  now_ = std::max(now_, t);
+}
+
+void Stage::advanceTo(int64_t t) {
+  while (nextTickMicros() <= t) {
+    int64_t at = nextTickMicros();
+    fireTimersUpTo(at);
+    now_ = at;
+    tick();
+  }
+  runTimers(t);
+}
+
+// ---- input
+
+static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interactive) {
+  if (!n.visible) return nullptr;
+  if (!n.mouseEnabled && !n.mouseChildren) return nullptr;
+  Affine m = n.localTransform().then(parentToScreen);
+  Node* self = n.mouseEnabled ? &n : interactive;
+  if (n.mouseChildren) {
+    for (auto it = n.children().rbegin(); it != n.children().rend(); ++it) {
+      if (Node* h = hitIn(**it, m, p, self)) return h;
+    }
+  } else if (n.mouseEnabled) {
+    // One target for the whole subtree.
+    Rect b = n.screenBounds();
+    if (b.contains(p)) return &n;
+    return nullptr;
+  }
+  Rect g = graphicBox(n.graphic());
+  if (!g.empty() && m.invertible() && g.contains(m.inverted().apply(p))) return self;
+  return nullptr;
+}
+
+Node* Stage::hitTarget(Point p) const {
+  if (!root_) return nullptr;
+  return hitIn(*root_, stageNode_->localTransform(), p, nullptr);
+}
+
+void Stage::pointerDown(Point p) {
+  pointer_ = p;
+  Node* t = hitTarget(p);
+  pressed_ = t ? t->weak_from_this() : std::weak_ptr<Node>();
+  if (t) {
+    PointerEvent e(events::kMouseDown, p.x, p.y);
+    t->dispatch(e);
+  }
+}
+
+void Stage::pointerMove(Point p) {
+  pointer_ = p;
+  if (auto d = dragged_.lock(); d && d->parent()) {
+    Point local = d->parent()->worldTransform().inverted().apply(p);
+    d->setPosition(local.x + dragOffset_.x, local.y + dragOffset_.y);
+  }
+  Node* t = hitTarget(p);
+  PointerEvent e(events::kMouseMove, p.x, p.y);
+  (t ? t : stageNode_.get())->dispatch(e);
+}
+
+void Stage::pointerUp(Point p) {
+  pointer_ = p;
+  Node* t = hitTarget(p);
+  auto pressed = pressed_.lock();
+  pressed_.reset();
+  if (!t) return;
+  auto keep = t->shared_from_this();
+  PointerEvent up(events::kMouseUp, p.x, p.y);
+  t->dispatch(up);
+  if (pressed.get() == t) {
+    PointerEvent click(events::kClick, p.x, p.y);
+    t->dispatch(click);
+  }
+}
+
+void Stage::pointerLeave() {
+  PointerEvent e(events::kMouseLeave, pointer_.x, pointer_.y, false);
+  stageNode_->dispatch(e);
+}
+
+void Stage::startDrag(Node& n) {
+  dragged_ = n.weak_from_this();
+  Point local = n.parent() ? n.parent()->worldTransform().inverted().apply(pointer_) : pointer_;
+  dragOffset_ = {n.x - local.x, n.y - local.y};
+}
+
+void Stage::stopDrag() { dragged_.reset(); }
+
+void Stage::requestRedraw() {
+  if (!render_) return;
+  dirty_ = false;
+  ++renders_;
+  render_();
+}
+
+// ---- services
+
+double Stage::random() {
+  std::uniform_real_distribution<double> dist(0.0, 1.0);
+  double r = dist(rng_);
+  return r >= 1.0 ? std::nextafter(1.0, 0.0) : r;
+}
+
+void Stage::load(Node& into, const std::string& path) {
+  std::weak_ptr<Node> target = into.weak_from_this();
+  loader_.load(path, [this, target, path](std::shared_ptr<const AnimationData> data, std::string error) {
+    postToMain([this, target, path, data, error] {
+      auto node = target.lock();
+      if (!data) {
+        trace("animation " + path + " left empty: " + error);
+        return;
+      }
+      if (!node) return;
+      node->setGraphic(AnimationGraphic{data, now(), Rect{0, 0, data->width, data->height}});
+    });
+  });
+}
+
+void Stage::postToMain(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Stage::drainPosted() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) guard("load completion", fn);
+}
+
+void Stage::deliverArrivals(const std::vector<std::shared_ptr<Node>>& nodes) {
+  for (const auto& n : nodes) {
+    if (Clip* c = n->asClip(); c && !c->def().music.empty()) mixer_.setMusic(c, c->def().music, c->isPlaying());
+  }
+  for (const auto& n : nodes) {
+    if (!n->onStage()) continue;
+    Event e(events::kAddedToStage);
+    n->dispatch(e);
+  }
+}
+
+void Stage::deliverLeavings(const std::vector<std::shared_ptr<Node>>& nodes) {
+  for (const auto& n : nodes) {
+    if (Clip* c = n->asClip(); c && !c->def().music.empty()) mixer_.releaseMusic(c);
+    if (dragged_.lock() == n) dragged_.reset();
+  }
+  for (const auto& n : nodes) {
+    Event e(events::kRemovedFromStage);
+    n->dispatch(e);
+  }
+}
+
+}  // namespace morur

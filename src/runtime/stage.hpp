@@ -1,0 +1,167 @@
+// Stage: runs one display tree. It owns the stage node (above the root clip), the frame tick with
+// its listeners and next-tick one-shots, the clock and timers, pointer input with hit testing and
+// pointer-follow dragging, the guard every handler runs through, and the platform services.
+// Depends on: clip, class_registry, platform, symbol. Single-threaded: everything here runs on the
+// runtime's thread; postToMain is the one entry that other threads may use.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/class_registry.hpp"
+#include "runtime/clip.hpp"
+#include "runtime/missing_child.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/symbol.hpp"
+
+namespace morur {
+
+class Stage {
+ public:
+  Stage(const ContentLibrary& lib, const ClassRegistry& classes, Platform& platform, SoundMixer& mixer,
+        AnimationLoader& loader);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // Builds the root clip from the library's root symbol and shows its frame 1 (running its action).
+  void start();
+
+  const ContentLibrary& library() const { return lib_; }
+  const ClassRegistry& classes() const { return classes_; }
+  Clip* root() const { return root_.get(); }
+  Node& stageNode() { return *stageNode_; }
+  // A new instance of a symbol at its frame 1, not yet attached (used for run-time children).
+  std::shared_ptr<Clip> instantiate(const SymbolDef& def);
+
+  // ---- frame tick
+  // Listeners run once per tick in registration order; a key already registered adds nothing.
+  bool onTick(HandlerKey key, std::function<void()> fn);
+  bool offTick(const HandlerKey& key);
+  bool hasTickListener(const HandlerKey& key) const;
+  // Runs `fn` once at the next tick, after the listeners and one-shots requested before it.
+  void nextTick(std::function<void()> fn);
+  // One frame tick: due load completions; tick listeners and one-shots registered before the tick;
+  // every playing clip on the screen advances one frame (clips made during this tick do not);
+  // a render when anything changed.
+  void tick();
+  uint64_t tickCount() const { return tickCount_; }
+
+  // ---- time (microseconds on one monotonic clock)
+  int64_t nowMicros() const { return now_; }
+  double now() const { return double(now_) / 1e6; }
+  // When the next frame tick falls due.
+  int64_t nextTickMicros() const;
+  // Moves the clock forward to `t`, firing timers and ticks as they fall due, in time order (a timer
+  // due at the same moment as a tick fires first).
+  void advanceTo(int64_t t);
+  // A repeating timer every `interval` seconds from now; returns its id.
+  uint64_t addTimer(double interval, std::function<void()> fn);
+  void cancelTimer(uint64_t id);
+  bool hasTimers() const { return !timers_.empty(); }
+  // Fires the timers due by `t` (the window calls this with real time).
+  void runTimers(int64_t t);
+
+  // ---- input (stage coordinates)
+  void pointerDown(Point p);
+  void pointerMove(Point p);
+  void pointerUp(Point p);
+  void pointerLeave();
+  Point pointer() const { return pointer_; }
+  // The node that takes a pointer event at p (nullptr: none).
+  Node* hitTarget(Point p) const;
+  // Pointer-follow dragging of one node at a time, keeping its offset from the pointer.
+  void startDrag(Node& n);
+  void stopDrag();
+  Node* dragged() const { return dragged_.lock().get(); }
+  // Redraw at once instead of at the next tick.
+  void requestRedraw();
+  void setRenderer(std::function<void()> render) { render_ = std::move(render); }
+  bool dirty() const { return dirty_; }
+  void markDirty() { dirty_ = true; }
+  uint64_t renderCount() const { return renders_; }
+
+  // ---- guard: runs fn; a content fault ends it at the failing step with a trace line only.
+  template <class F>
+  void guard(const std::string& where, F&& fn) {
+    try {
+      fn();
+    } catch (const ContentFault& e) {
+      trace("stopped " + where + ": " + e.what());
+    }
+  }
+
+  // ---- services
+  Platform& platform() { return platform_; }
+  SoundMixer& mixer() { return mixer_; }
+  void debugLog(const std::string& line) { platform_.debugLog(line); }
+  void trace(const std::string& line) { platform_.trace(line); }
+  // A uniform number in [0, 1) from the runtime's random source.
+  double random();
+  void seed(uint64_t s) { rng_.seed(s); }
+  // Starts loading an animation of the content ("m/baby1") into `into`; it fills in on a later tick.
+  void load(Node& into, const std::string& path);
+  // The application object: lifecycle and key events ("activate", "deactivate", "keyDown").
+  Node& application() { return *application_; }
+  // Thread-safe: runs fn on the runtime's thread at the start of the next tick.
+  void postToMain(std::function<void()> fn);
+
+  // Arrival and leaving notices for nodes that came onto or left the screen (tree order).
+  void deliverArrivals(const std::vector<std::shared_ptr<Node>>& nodes);
+  void deliverLeavings(const std::vector<std::shared_ptr<Node>>& nodes);
+
+ private:
+  void fireTimersUpTo(int64_t t);
+  void drainPosted();
+
+  const ContentLibrary& lib_;
+  const ClassRegistry& classes_;
+  Platform& platform_;
+  SoundMixer& mixer_;
+  AnimationLoader& loader_;
+  std::shared_ptr<Node> stageNode_;
+  std::shared_ptr<Node> application_;
+  std::shared_ptr<Clip> root_;
+
+  struct TickEntry {
+    HandlerKey key;
+    std::function<void()> fn;
+    bool oneShot = false;
+    bool live = true;
+  };
+  std::vector<std::shared_ptr<TickEntry>> tickEntries_;
+  uint64_t oneShotSeq_ = 0;
+  uint64_t tickCount_ = 0;
+
+  int64_t now_ = 0;
+  struct Timer {
+    uint64_t id;
+    int64_t start, interval;
+    int64_t fired = 0;  // how many times
+    std::function<void()> fn;
+    int64_t due() const { return start + interval * (fired + 1); }
+  };
+  std::vector<std::shared_ptr<Timer>> timers_;
+  uint64_t timerSeq_ = 0;
+
+  Point pointer_;
+  std::weak_ptr<Node> pressed_;
+  std::weak_ptr<Node> dragged_;
+  Point dragOffset_;
+
+  std::function<void()> render_;
+  bool dirty_ = true;
+  uint64_t renders_ = 0;
+
+  std::mt19937_64 rng_{1};
+  std::mutex postedMutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace morur

@@ -1,0 +1,123 @@
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace morur::testing {
+
+LibBuilder::LibBuilder() {
+  lib.stageWidth = 720;
+  lib.stageHeight = 1280;
+  lib.frameRate = 30;
+}
+
+SymbolDef& LibBuilder::symbol(const std::string& id, int frames, const std::string& className) {
+  auto& s = lib.symbols[id];
+  if (!s) s = std::make_shared<SymbolDef>();
+  s->id = id;
+  s->frames = frames;
+  s->className = className;
+  s->file = "fixture";
+  return *s;
+}
+
+Placement& LibBuilder::place(const std::string& parentId, const std::string& symbolId, const std::string& name,
+                             int from, int to, double x, double y) {
+  auto& parent = *lib.symbols.at(parentId);
+  Placement p;
+  p.name = name;
+  p.symbol = symbolId;
+  p.from = from;
+  p.to = to;
+  Keyframe k;
+  k.frame = from;
+  k.x = x;
+  k.y = y;
+  p.keys.push_back(k);
+  parent.placements.push_back(p);
+  return parent.placements.back();
+}
+
+void LibBuilder::box(const std::string& id, double w, double h) {
+  ShapeGraphic g;
+  g.box = {0, 0, w, h};
+  g.fill = {200, 200, 200, 255};
+  lib.symbols.at(id)->graphic = g;
+}
+
+void LibBuilder::label(const std::string& id, const std::string& label, int frame) {
+  lib.symbols.at(id)->labels[label] = frame;
+}
+
+ContentLibrary& LibBuilder::finish() {
+  for (auto& [id, s] : lib.symbols) {
+    for (auto& p : s->placements) {
+      if (!p.symbol.empty()) p.def = lib.symbols.at(p.symbol).get();
+    }
+    s->index();
+  }
+  return lib;
+}
+
+void RecordingMixer::setMusic(const void* owner, const std::string& name, bool playing) {
+  music[owner] = {name, playing};
+}
+
+void RecordingMixer::stopAll() {
+  ++stopAllCalls;
+  sounds.clear();
+  for (auto& [o, m] : music) m.second = false;
+}
+
+std::vector<std::string> RecordingMixer::playing() const {
+  std::vector<std::string> out = sounds;
+  for (const auto& [o, m] : music) {
+    if (m.second) out.push_back("music:" + m.first);
+  }
+  return out;
+}
+
+void MemoryLoader::load(const std::string& path, Done done) {
+  requests.push_back(path);
+  auto it = files.find(path);
+  if (it == files.end()) {
+    done(nullptr, "no such file");
+  } else {
+    done(it->second, "");
+  }
+}
+
+Stage& World::start(const std::string& rootId) {
+  b.lib.rootSymbol = rootId;
+  b.finish();
+  stage = std::make_unique<Stage>(b.lib, classes, platform, mixer, loader);
+  stage->start();
+  return *stage;
+}
+
+Node& World::at(const std::string& dotted) {
+  Node* n = dotted == "root" ? stage->root() : stage->root()->findPath(dotted);
+  if (!n) {
+    ADD_FAILURE() << "no node at " << dotted;
+    throw std::runtime_error("no node at " + dotted);
+  }
+  return *n;
+}
+
+Clip& World::clipAt(const std::string& dotted) {
+  Clip* c = at(dotted).asClip();
+  if (!c) throw std::runtime_error(dotted + " is not a clip");
+  return *c;
+}
+
+void World::ticks(int n) {
+  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
+}
+
+void World::click(const std::string& dotted) {
+  Rect r = at(dotted).screenBounds();
+  Point p{r.x + r.w / 2, r.y + r.h / 2};
+  stage->pointerDown(p);
+  stage->pointerUp(p);
+}
+
+}  // namespace morur::testing

@@ -1,0 +1,88 @@
+// Test support: an in-code content builder for small fixtures, and recording stand-ins for the
+// platform services, so runtime and app tests run with no window, no sound card and no files.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/class_registry.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/stage.hpp"
+#include "runtime/symbol.hpp"
+
+namespace morur::testing {
+
+// Builds a ContentLibrary symbol by symbol. Call finish() (or World::start()) before use.
+class LibBuilder {
+ public:
+  LibBuilder();
+  SymbolDef& symbol(const std::string& id, int frames = 1, const std::string& className = "");
+  // Places `symbolId` (empty: an inline graphic node) in `parentId` on frames from..to.
+  Placement& place(const std::string& parentId, const std::string& symbolId, const std::string& name, int from,
+                   int to, double x = 0, double y = 0);
+  // A rectangle graphic for a symbol, so its instances have a size for hit and overlap tests.
+  void box(const std::string& id, double w, double h);
+  void label(const std::string& id, const std::string& label, int frame);
+  ContentLibrary& finish();
+  ContentLibrary lib;
+};
+
+class RecordingPlatform : public Platform {
+ public:
+  std::string architecture() const override { return arch; }
+  void keepAwake() override { ++keepAwakeCalls; }
+  void exitApp() override { ++exits; }
+  double contentBytesTotal() override { return total; }
+  double contentBytesLoaded() override { return loaded; }
+  void debugLog(const std::string& line) override { log.push_back(line); }
+  void trace(const std::string& line) override { traces.push_back(line); }
+
+  std::string arch = "x86_64";
+  int keepAwakeCalls = 0, exits = 0;
+  double total = 100, loaded = 100;
+  std::vector<std::string> log, traces;
+};
+
+class RecordingMixer : public SoundMixer {
+ public:
+  void playSound(const std::string& name) override { sounds.push_back(name); }
+  void setMusic(const void* owner, const std::string& name, bool playing) override;
+  void releaseMusic(const void* owner) override { music.erase(owner); }
+  void stopAll() override;
+  std::vector<std::string> playing() const override;
+
+  std::vector<std::string> sounds;
+  std::map<const void*, std::pair<std::string, bool>> music;
+  int stopAllCalls = 0;
+};
+
+// Serves animations from memory; unknown paths fail.
+class MemoryLoader : public AnimationLoader {
+ public:
+  void load(const std::string& path, Done done) override;
+  std::map<std::string, std::shared_ptr<const AnimationData>> files;
+  std::vector<std::string> requests;
+};
+
+// A whole stage over a fixture library, with the stand-ins above.
+struct World {
+  LibBuilder b;
+  ClassRegistry classes;
+  RecordingPlatform platform;
+  RecordingMixer mixer;
+  MemoryLoader loader;
+  std::unique_ptr<Stage> stage;
+
+  // Finishes the library (root symbol `rootId`) and starts the stage.
+  Stage& start(const std::string& rootId = "Root");
+  Clip& root() { return *stage->root(); }
+  Node& at(const std::string& dotted);  // fails the test when missing
+  Clip& clipAt(const std::string& dotted);
+  void ticks(int n);
+  // Clicks the centre of a node's on-screen box.
+  void click(const std::string& dotted);
+};
+
+}  // namespace morur::testing
