@@ -93,7 +93,11 @@ void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made, std::vect
     node->x = k.x, node->y = k.y, node->scaleX = k.scaleX, node->scaleY = k.scaleY;
     node->rotation = k.rotation, node->alpha = k.alpha;
     node->visible = pl.visible;
-    if (pl.mouseEnabled) node->mouseEnabled = *pl.mouseEnabled;
+    if (pl.mouseEnabled) {
+      // Content that takes no input lets the pointer through to what lies below.
+      node->mouseEnabled = *pl.mouseEnabled;
+      node->mouseChildren = *pl.mouseEnabled;
+    }
     insertPlaced(idx, node);
     placed_[idx] = node;
     if (clip) {

@@ -39,7 +39,9 @@ struct Placement {
   std::vector<Keyframe> keys;        // at least one, the first at `from`, ascending
   std::map<std::string, Value> settings;  // written onto the instance after it is created
   bool visible = true;
-  std::optional<bool> mouseEnabled;  // overrides the default (clips take input, graphics do not)
+  // Overrides the default (clips take input, graphics resolve to their clip); false makes the
+  // whole subtree let the pointer through.
+  std::optional<bool> mouseEnabled;
   std::string where;                 // "file: symbol S, placement N" for messages
 
   bool covers(int f) const { return f >= from && f <= to; }

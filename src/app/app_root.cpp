@@ -1,0 +1,123 @@
+#include "app/app_root.hpp"
+
+#include <cmath>
+
+#include "app/page_map.hpp"
+#include "runtime/missing_child.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+AppRoot& appRoot(const Node& anyNode) {
+  auto* root = dynamic_cast<AppRoot*>(anyNode.stage().root());
+  if (!root) throw ContentFault("the root clip is not an AppRoot");
+  return *root;
+}
+
+void AppRoot::created() { setField("link", 1); }
+
+int AppRoot::link() const { return static_cast<int>(field("link").toNumber()); }
+
+void AppRoot::startTransition(int page) {
+  setField("link", page);
+  clip("wh").playFrom(2);
+}
+
+void AppRoot::frameAction(int frame) {
+  releaseMascotsExcept(frame);
+  if (frame == pages::kStart) {
+    startPageAction();
+  } else if (pages::isLesson(frame)) {
+    lessonPageAction(frame);
+  }
+}
+
+// ---- start page: lifecycle hooks and the preloader
+
+void AppRoot::startPageAction() {
+  Stage& s = stage();
+  if (s.platform().architecture() == "ARM") {
+    // Registered with the application object under stable keys, so a second showing of page 1
+    // adds nothing; the handlers hold the root weakly.
+    std::weak_ptr<Node> self = weak_from_this();
+    auto via = [self](void (AppRoot::*fn)()) {
+      return [self, fn](Event&) {
+        if (auto r = std::static_pointer_cast<AppRoot>(self.lock())) ((*r).*fn)();
+      };
+    };
+    Node& app = s.application();
+    bool first = app.addListener(events::kActivate, {this, "handleActivate"}, via(&AppRoot::handleActivate));
+    app.addListener(events::kDeactivate, {this, "handleDeactivate"}, via(&AppRoot::handleDeactivate));
+    app.addListener(events::kKeyDown, {this, "handleKeys"}, [self](Event& e) {
+      if (auto r = std::static_pointer_cast<AppRoot>(self.lock())) r->handleKeys(e);
+    });
+    // The launch counts as the first activation.
+    if (first) handleActivate();
+  }
+  stop();
+  s.onTick({this, "loading"}, [this] { loading(); });
+}
+
+void AppRoot::loading() {
+  Platform& p = stage().platform();
+  double total = p.contentBytesTotal();
+  double loaded = p.contentBytesLoaded();
+  // Empty content counts as complete; more than the total (a platform fault) as well.
+  bool complete = total <= 0 || loaded >= total;
+  double fraction = complete ? 1.0 : std::max(0.0, loaded / total);
+  Node& bar = child("bar_mc");
+  bar.scaleX = fraction;
+  stage().markDirty();
+  child("loader_txt").setText(formatNumber(std::floor(fraction * 100)) + "%");
+  if (complete) {
+    showPage(pages::kHome);
+    stage().offTick({this, "loading"});
+  }
+}
+
+void AppRoot::handleActivate() { stage().platform().keepAwake(); }
+
+void AppRoot::handleDeactivate() { stage().platform().exitApp(); }
+
+void AppRoot::handleKeys(const Event& e) {
+  auto* key = dynamic_cast<const KeyEvent*>(&e);
+  if (key && key->keyCode == keys::kBack) stage().platform().exitApp();
+}
+
+// ---- lesson pages
+
+void AppRoot::lessonPageAction(int page) {
+  if (!pages::isFirstOfSubject(page)) {
+    child("ghabl").onClick(this, "ghabl", [this] { clip("tark").stopAt(2); });
+  }
+  if (pages::stopsRoot(page)) stop();
+  if (const auto* m = pages::mascotOf(page)) {
+    // A new node on top of everything the root shows, at its origin and unscaled. It lets the
+    // pointer through, so it never blocks the page's buttons.
+    auto node = std::make_shared<Node>(stage());
+    node->setName(std::string(m->slot));
+    node->mouseEnabled = false;
+    node->mouseChildren = false;
+    if (auto old = mascots_[page].lock(); old && old->parent() == this) removeChild(*old);
+    addChild(node);
+    mascots_[page] = node;
+    setField(std::string(m->slot), node);
+    stage().load(*node, "m/" + std::string(m->file));
+  }
+  child("home").onClick(this, "home", [this] { clip("menoo").playFrom(2); });
+  child("alamt").onClick(this, "alamt", [this] { clip("help").stopAt(2); });
+}
+
+void AppRoot::releaseMascotsExcept(int page) {
+  for (auto it = mascots_.begin(); it != mascots_.end();) {
+    if (it->first == page) {
+      ++it;
+      continue;
+    }
+    if (auto n = it->second.lock(); n && n->parent() == this) removeChild(*n);
+    it = mascots_.erase(it);
+  }
+}
+
+}  // namespace morur

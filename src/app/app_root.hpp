@@ -1,0 +1,51 @@
+// AppRoot: the root clip, a book of 152 pages (1 the start page with the preloader, 2-151 the
+// lessons, 152 the home page). It runs the start page action (lifecycle hooks on ARM devices, the
+// preloader), every lesson page's action (chrome buttons, stopping a play, the mascot animation),
+// and offers the page book's operations to the rest of the app.
+// Depends on: runtime. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "runtime/clip.hpp"
+#include "runtime/event.hpp"
+
+namespace morur {
+
+class AppRoot : public Clip {
+ public:
+  using Clip::Clip;
+
+  // The page book. Show and step stop the root; stepping past either end does nothing.
+  void showPage(int page) { stopAt(page); }
+  void stepBackPage() { stepBack(); }
+  void stepForwardPage() { stepForward(); }
+  // Writes `page` into `link`, then plays the transition clip `wh` from its frame 2; its frame 3
+  // shows page `link` one tick later.
+  void startTransition(int page);
+
+  int link() const;
+
+ protected:
+  void created() override;
+  void frameAction(int frame) override;
+
+ private:
+  void startPageAction();
+  void lessonPageAction(int page);
+  void loading();
+  void handleActivate();
+  void handleDeactivate();
+  void handleKeys(const Event& e);
+  void releaseMascotsExcept(int page);
+
+  // Mascot nodes added at run time, by the page that made them; released when the root leaves it.
+  std::map<int, std::weak_ptr<Node>> mascots_;
+};
+
+// The root of the running app, for code that reaches shared state through it.
+AppRoot& appRoot(const Node& anyNode);
+
+}  // namespace morur

@@ -1,0 +1,36 @@
+// Scenario driver: runs a script of lines (ticks, waits, pointer steps, clicks, keys, lifecycle
+// events, jumps, queries, screenshots) against a running app and prints one line per event and
+// query. The language is described in docs/scenario.md.
+// Depends on: runtime. A host supplies the stage and the few things that differ between the
+// headless run and a real window.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+class ScenarioHost {
+ public:
+  virtual ~ScenarioHost() = default;
+  virtual Stage& stage() = 0;
+  // Overrides the content byte counts the preloader reads (nullopt: the real counts).
+  virtual void setBytes(std::optional<std::pair<double, double>> loadedTotal) = 0;
+  // True once the app has ended (the platform's exit was called).
+  virtual bool exited() const = 0;
+  // Called after every script line: a window host draws and handles its events here.
+  virtual void present() {}
+  // Writes the current screen as a PNG file.
+  virtual bool screenshot(const std::string& file, std::string& error) = 0;
+};
+
+// Runs the script read from `in` line by line (each line runs as soon as it is read and its output
+// is flushed). Returns 0 at the end of the script or when the app exits; 2 after printing
+// "script:LINE: what is wrong" to `err` for a malformed line.
+int runScenario(std::istream& in, std::ostream& out, std::ostream& err, ScenarioHost& host);
+
+}  // namespace morur

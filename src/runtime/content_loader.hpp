@@ -1,0 +1,57 @@
+// Content loader: reads the content folder (a manifest, symbol files with tables and templates,
+// pictures, sounds, animation files) into an immutable ContentLibrary, and checks it. Every problem
+// is reported with the file, the symbol, the frame and the field it concerns; a broken file never
+// crashes the loader. The format is described in docs/content-format.md.
+// Depends on: symbol, nlohmann-json.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/symbol.hpp"
+
+namespace morur {
+
+struct ContentError {
+  std::string file;    // relative to the content folder
+  std::string symbol;  // "" when the problem is not inside a symbol
+  int frame = 0;       // 0 when no frame is concerned
+  std::string field;   // the key or setting concerned, "" when none
+  std::string message;
+  // "FILE: symbol S, frame F, field X: MESSAGE", leaving out the parts that are empty.
+  std::string text() const;
+};
+
+// A named child that code expects on some frames of every symbol of a class.
+struct ChildRequirement {
+  std::string className;
+  int from = 1, to = 1;
+  std::string name;
+  std::string why;  // what needs it, for the message
+};
+
+// What the app adds to the loader's own checks.
+struct ContentChecks {
+  // Class names that have code behaviour; a symbol naming another class is an error. Empty: no check.
+  std::vector<std::string> knownClasses;
+  std::vector<ChildRequirement> requiredChildren;
+  // Further checks over the whole library (exercise settings and the like).
+  std::vector<std::function<void(const ContentLibrary&, std::vector<ContentError>&)>> custom;
+};
+
+struct LoadResult {
+  std::shared_ptr<ContentLibrary> library;  // null when there were errors
+  std::vector<ContentError> errors;
+};
+
+// Loads and checks the content folder `dir`.
+LoadResult loadContent(const std::string& dir, const ContentChecks& checks = {});
+
+// The same over in-memory files (relative path -> text); pictures and sounds are looked up in the
+// same map. Used by tests and the fuzz target.
+LoadResult loadContentFromMemory(const std::map<std::string, std::string>& files, const ContentChecks& checks = {});
+
+}  // namespace morur
