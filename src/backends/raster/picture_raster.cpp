@@ -1,0 +1,75 @@
+#include "backends/raster/picture_raster.hpp"
+
+#include <gio/gio.h>
+#include <librsvg/rsvg.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "backends/raster/raster_canvas.hpp"
+
+namespace morur {
+
+AssetReader diskAssetReader(const std::string& contentDir) {
+  return [contentDir](const std::string& file) -> std::shared_ptr<const std::string> {
+    std::ifstream in(contentDir + "/" + file, std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return std::make_shared<const std::string>(s.str());
+  };
+}
+
+PictureRasterizer::PictureRasterizer(std::string contentDir, AssetReader read,
+                                     std::function<void(const std::string&)> trace)
+    : dir_(std::move(contentDir)), read_(std::move(read)), trace_(std::move(trace)) {
+  if (!read_) read_ = diskAssetReader(dir_);
+}
+
+PictureRasterizer::~PictureRasterizer() {
+  for (auto& [file, handle] : documents_) {
+    if (handle) g_object_unref(handle);
+  }
+}
+
+RsvgHandle* PictureRasterizer::document(const std::string& file) {
+  auto it = documents_.find(file);
+  if (it != documents_.end()) return it->second;
+  RsvgHandle* handle = nullptr;
+  std::string problem;
+  if (auto bytes = read_(file); !bytes) {
+    problem = "cannot be read";
+  } else {
+    GInputStream* stream = g_memory_input_stream_new_from_data(bytes->data(), gssize(bytes->size()), nullptr);
+    GFile* base = g_file_new_for_path((dir_ + "/" + file).c_str());
+    GError* error = nullptr;
+    handle = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+    if (!handle) {
+      problem = error ? error->message : "does not parse";
+    }
+    if (error) g_error_free(error);
+    g_object_unref(base);
+    g_object_unref(stream);
+  }
+  if (!handle && trace_) trace_("picture " + file + " left empty: " + problem);
+  documents_[file] = handle;
+  return handle;
+}
+
+RasterImage PictureRasterizer::rasterize(const PictureGraphic& picture, double density) {
+  if (picture.box.empty()) return {};
+  RsvgHandle* handle = document(picture.file);
+  if (!handle) return {};
+  RasterCanvas canvas(picture.box, density);
+  if (!canvas.ok()) return {};
+  RsvgRectangle viewport{picture.box.x, picture.box.y, picture.box.w, picture.box.h};
+  GError* error = nullptr;
+  if (!rsvg_handle_render_document(handle, canvas.cr(), &viewport, &error)) {
+    if (trace_)
+      trace_("picture " + picture.file + " not drawn: " + (error ? error->message : "render failed"));
+  }
+  if (error) g_error_free(error);
+  return canvas.take();
+}
+
+}  // namespace morur

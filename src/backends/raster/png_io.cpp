@@ -1,0 +1,91 @@
+#include "backends/raster/png_io.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace morur {
+
+bool writePng(const uint32_t* pixels, int width, int height, int stride, const std::string& file,
+              std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "nothing to write to " + file;
+    return false;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  int dstStride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(dst + size_t(y) * dstStride,
+                reinterpret_cast<const unsigned char*>(pixels) + size_t(y) * stride, size_t(width) * 4);
+  }
+  cairo_surface_mark_dirty(s);
+  cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + file + ": " + cairo_status_to_string(st);
+    return false;
+  }
+  return true;
+}
+
+bool writePng(const RasterImage& image, const std::string& file, std::string& error) {
+  return writePng(image.pixels.data(), image.width, image.height, image.width * 4, file, error);
+}
+
+bool readPng(const std::string& file, RasterImage& image, std::string& error) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    error = "cannot read " + file + ": " + cairo_status_to_string(cairo_surface_status(s));
+    cairo_surface_destroy(s);
+    return false;
+  }
+  // Whatever the file's format, read it as premultiplied ARGB.
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  image = RasterImage{};
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(size_t(w) * size_t(h), 0u);
+  cairo_surface_t* dst = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(dst);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(dst);
+  cairo_surface_destroy(dst);
+  cairo_surface_destroy(s);
+  return true;
+}
+
+std::string ImageDifference::describe() const {
+  if (!sameSize) return "the images differ in size";
+  std::ostringstream s;
+  s << "largest channel difference " << maxChannel << ", " << differingShare * 100 << "% of pixels differ";
+  return s.str();
+}
+
+ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance) {
+  ImageDifference d;
+  d.sameSize = a.width == b.width && a.height == b.height && !a.empty();
+  if (!d.sameSize) return d;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    uint32_t p = a.pixels[i], q = b.pixels[i];
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+    }
+    d.maxChannel = std::max(d.maxChannel, worst);
+    if (worst > channelTolerance) ++differing;
+  }
+  d.differingShare = double(differing) / double(a.pixels.size());
+  return d;
+}
+
+}  // namespace morur

@@ -1,0 +1,29 @@
+// PNG files of whole screens: written from (and read back into) premultiplied ARGB pixels with
+// cairo. Also a comparison of two screens under a tolerance, for the golden-image and window tests.
+// Depends on: cairo, raster_image.
+#pragma once
+
+#include <string>
+
+#include "backends/raster/raster_image.hpp"
+
+namespace morur {
+
+// Writes `stride` bytes per row of `pixels` (premultiplied ARGB, 0xAARRGGBB) as a PNG.
+bool writePng(const uint32_t* pixels, int width, int height, int stride, const std::string& file,
+              std::string& error);
+bool writePng(const RasterImage& image, const std::string& file, std::string& error);
+bool readPng(const std::string& file, RasterImage& image, std::string& error);
+
+struct ImageDifference {
+  bool sameSize = false;
+  int maxChannel = 0;         // the largest difference of one channel of one pixel (0-255)
+  double differingShare = 0;  // the share of pixels with a channel differing beyond the tolerance
+  std::string describe() const;
+};
+
+// Compares two images pixel by pixel: a pixel differs when one of its channels differs by more
+// than `channelTolerance`.
+ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance);
+
+}  // namespace morur

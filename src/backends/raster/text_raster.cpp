@@ -1,0 +1,150 @@
+#include "backends/raster/text_raster.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "backends/raster/raster_canvas.hpp"
+
+namespace morur {
+
+namespace {
+
+// Decodes one UTF-8 sequence at s[i]; malformed bytes read as U+FFFD and advance one byte.
+uint32_t nextCodePoint(const std::string& s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t b = byte(i);
+  int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  uint32_t cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+bool arabicScript(uint32_t cp) {
+  return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F) || (cp >= 0x0870 && cp <= 0x08FF) ||
+         (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+PangoAlignment physicalAlign(TextGraphic::Align a, bool rtl) {
+  switch (a) {
+    case TextGraphic::Align::Center:
+      return PANGO_ALIGN_CENTER;
+    case TextGraphic::Align::End:
+      return rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT;
+    case TextGraphic::Align::Start:
+    default:
+      return rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+  }
+}
+
+Rect fromPango(const PangoRectangle& r) {
+  return {double(r.x) / PANGO_SCALE, double(r.y) / PANGO_SCALE, double(r.width) / PANGO_SCALE,
+          double(r.height) / PANGO_SCALE};
+}
+
+}  // namespace
+
+bool holdsArabicScript(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    if (arabicScript(nextCodePoint(utf8, i))) return true;
+  }
+  return false;
+}
+
+bool isRightToLeft(const TextGraphic& text) {
+  switch (text.direction) {
+    case TextGraphic::Direction::Rtl:
+      return true;
+    case TextGraphic::Direction::Ltr:
+      return false;
+    case TextGraphic::Direction::Auto:
+    default:
+      return holdsArabicScript(text.text);
+  }
+}
+
+std::string fontFamiliesFor(const TextGraphic& text) {
+  if (!text.font.empty()) return text.font;
+  return isRightToLeft(text) || holdsArabicScript(text.text) ? "Noto Sans Arabic, Noto Sans"
+                                                             : "Noto Sans, Noto Sans Arabic";
+}
+
+TextRasterizer::TextRasterizer() {
+  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context_, FALSE);
+}
+
+TextRasterizer::~TextRasterizer() { g_object_unref(context_); }
+
+RasterImage TextRasterizer::rasterize(const TextGraphic& text, double density) {
+  if (text.text.empty() || !(density > 0) || !(text.size > 0)) return {};
+  bool rtl = isRightToLeft(text);
+
+  PangoMatrix matrix = PANGO_MATRIX_INIT;
+  pango_matrix_scale(&matrix, density, density);
+  pango_context_set_matrix(context_, &matrix);
+  pango_context_set_base_dir(context_, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_auto_dir(layout, FALSE);
+  PangoFontDescription* font = pango_font_description_new();
+  std::string families = fontFamiliesFor(text);
+  pango_font_description_set_family(font, families.c_str());
+  pango_font_description_set_weight(font, text.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(font, text.size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  if (text.box.w > 0) {
+    pango_layout_set_width(layout, int(std::lround(text.box.w * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_alignment(layout, physicalAlign(text.align, rtl));
+  pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
+
+  PangoRectangle inkP, logicalP;
+  pango_layout_get_extents(layout, &inkP, &logicalP);
+  Rect logical = fromPango(logicalP);
+  double top = text.box.y;
+  if (text.vcenter) top += (text.box.h - logical.h) / 2 - logical.y;
+  Rect ink = fromPango(inkP);
+  ink.x += text.box.x;
+  ink.y += top;
+  // A pixel of margin around the ink keeps antialiased edges whole.
+  Rect extent = ink.empty() ? Rect{} : ink.united(text.box.empty() ? ink : text.box);
+  double pad = 1 / density;
+  extent = {extent.x - pad, extent.y - pad, extent.w + 2 * pad, extent.h + 2 * pad};
+
+  RasterImage out;
+  RasterCanvas canvas(extent, density);
+  if (canvas.ok() && !ink.empty()) {
+    cairo_t* cr = canvas.cr();
+    cairo_set_source_rgba(cr, text.color.r / 255.0, text.color.g / 255.0, text.color.b / 255.0,
+                          text.color.a / 255.0);
+    cairo_move_to(cr, text.box.x, top);
+    pango_cairo_show_layout(cr, layout);
+    out = canvas.take();
+  }
+  g_object_unref(layout);
+  return out;
+}
+
+}  // namespace morur

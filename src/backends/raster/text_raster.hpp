@@ -1,0 +1,44 @@
+// Text rasteriser: a TextGraphic laid out and drawn with pango over cairo. Persian and Arabic text
+// is shaped and set right to left; the paragraph's base direction is always set explicitly (never
+// guessed per line), lines wrap at the box width (between words, inside a word only when it is
+// wider than the box), Start/Center/End align relative to the direction (Start is the right edge
+// for right-to-left text), and the lines are centred vertically in the box when asked.
+// Fonts are named explicitly: "Noto Sans Arabic" for Persian (its digits are the Persian ones),
+// "Noto Sans" for Latin text. English words inside a Persian sentence keep their own order when the
+// content wraps them in Unicode direction isolates (U+2068 FSI ... U+2069 PDI).
+// Glyph positions are not rounded and metrics are not hinted, so a text breaks into the same lines
+// at every density; text that overflows its box is drawn in full (the image grows to hold it).
+// Depends on: pango, pangocairo, raster_canvas.
+#pragma once
+
+#include <string>
+
+#include "backends/raster/raster_image.hpp"
+#include "runtime/graphic.hpp"
+
+typedef struct _PangoContext PangoContext;
+
+namespace morur {
+
+// True when the text holds a character of the Arabic script (Persian included).
+bool holdsArabicScript(const std::string& utf8);
+// The paragraph direction a text is set in.
+bool isRightToLeft(const TextGraphic& text);
+// The font families (a pango family list) a text is set in.
+std::string fontFamiliesFor(const TextGraphic& text);
+
+class TextRasterizer {
+ public:
+  TextRasterizer();
+  ~TextRasterizer();
+  TextRasterizer(const TextRasterizer&) = delete;
+  TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+  // The text at `density` pixels per stage unit; an empty image for an empty text.
+  RasterImage rasterize(const TextGraphic& text, double density);
+
+ private:
+  PangoContext* context_;
+};
+
+}  // namespace morur

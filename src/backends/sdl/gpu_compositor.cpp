@@ -1,0 +1,148 @@
+#include "backends/sdl/gpu_compositor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace morur {
+
+GpuCompositor::GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer)
+    : renderer_(renderer), rasterizer_(rasterizer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
+      info.max_texture_height > 0) {
+    maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+  }
+  // Premultiplied pixels: result = source + destination * (1 - source alpha), for colour and alpha.
+  SDL_BlendMode premul = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  if (SDL_Texture* probe =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    if (SDL_SetTextureBlendMode(probe, premul) == 0) {
+      premultiplied_ = true;
+      blend_ = premul;
+    }
+    SDL_DestroyTexture(probe);
+  }
+}
+
+GpuCompositor::~GpuCompositor() { cache_.clear(); }
+
+GpuCompositor::Texture GpuCompositor::upload(const RasterImage& image) {
+  Texture t;
+  if (image.empty() || image.width > maxTexture_ || image.height > maxTexture_) return t;
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       image.width, image.height);
+  if (!tex) return t;
+  const uint32_t* pixels = image.pixels.data();
+  if (!premultiplied_) {
+    scratch_.resize(image.pixels.size());
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      uint32_t p = image.pixels[i];
+      uint32_t a = p >> 24;
+      if (a == 0 || a == 255) {
+        scratch_[i] = a == 0 ? 0 : p;
+        continue;
+      }
+      auto un = [&](int shift) {
+        return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+      };
+      scratch_[i] = (a << 24) | un(16) | un(8) | un(0);
+    }
+    pixels = scratch_.data();
+  }
+  SDL_UpdateTexture(tex, nullptr, pixels, image.width * 4);
+  SDL_SetTextureBlendMode(tex, blend_);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  t.texture = std::shared_ptr<SDL_Texture>(tex, SDL_DestroyTexture);
+  t.width = image.width;
+  t.height = image.height;
+  t.originX = image.originX;
+  t.originY = image.originY;
+  t.density = image.density;
+  return t;
+}
+
+void GpuCompositor::place(const Texture& t, const Affine& m, double alpha) {
+  SDL_Texture* tex = t.texture.get();
+  Uint8 a = Uint8(std::clamp(std::lround(alpha * 255), 0L, 255L));
+  if (a == 0) return;
+  Uint8 c = premultiplied_ ? a : 255;
+  SDL_SetTextureColorMod(tex, c, c, c);
+  SDL_SetTextureAlphaMod(tex, a);
+
+  double sx = std::hypot(m.a, m.b);
+  if (sx < 1e-9) return;
+  double cs = m.a / sx, sn = m.b / sx;
+  // The second column in the rotated frame: (skew, scale y).
+  double skew = m.c * cs + m.d * sn, sy = -m.c * sn + m.d * cs;
+  if (std::abs(skew) <= 1e-3 * std::abs(sy) + 1e-6) {
+    double h = t.height * std::abs(sy);
+    SDL_FRect dst{float(m.tx), float(m.ty), float(t.width * sx), float(h)};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (sy < 0) {
+      // A vertical flip inside the rectangle, then the rectangle moved so the image's top edge
+      // stays where the transform puts it.
+      flip = SDL_FLIP_VERTICAL;
+      dst.x = float(m.tx + sn * h);
+      dst.y = float(m.ty - cs * h);
+    }
+    double angle = std::atan2(sn, cs) * 180.0 / M_PI;
+    SDL_FPoint centre{0, 0};
+    if (std::abs(angle) < 1e-6 && flip == SDL_FLIP_NONE) {
+      SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    } else {
+      SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &centre, flip);
+    }
+    return;
+  }
+  SDL_Color col{c, c, c, a};
+  auto vertex = [&](double u, double v) {
+    Point p = m.apply({u * t.width, v * t.height});
+    return SDL_Vertex{SDL_FPoint{float(p.x), float(p.y)}, col, SDL_FPoint{float(u), float(v)}};
+  };
+  SDL_Vertex quad[4] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1)};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
+}
+
+void GpuCompositor::draw(Stage& stage) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const ContentLibrary& lib = stage.library();
+  layout_ = fitStage(lib.stageWidth, lib.stageHeight, w, h);
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect stageRect{int(layout_.x), int(layout_.y), int(std::lround(layout_.width)),
+                     int(std::lround(layout_.height))};
+  SDL_RenderSetClipRect(renderer_, &stageRect);
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  SDL_RenderFillRect(renderer_, &stageRect);
+
+  items_.clear();
+  buildDrawList(stage.stageNode(), items_);
+  cache_.beginFrame();
+  moving_ = false;
+  double now = stage.now();
+  Affine view = layout_.toPixels();
+  for (const DrawItem& item : items_) {
+    Affine toPx = item.transform.then(view);
+    double density = densityFor(toPx);
+    if (!(density > 1e-6)) continue;
+    int frame = rasterizer_.frameOf(*item.graphic, now);
+    moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
+    bool stale = false;
+    auto& entry = cache_.lookup(item, frame, density, stale);
+    if (stale) entry.payload = upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
+    const Texture& t = entry.payload;
+    if (!t.texture) continue;
+    place(t, imagePlacement(toPx, t.originX, t.originY, t.density), item.alpha);
+  }
+  cache_.sweep();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace morur

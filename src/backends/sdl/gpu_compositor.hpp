@@ -1,0 +1,63 @@
+// GpuCompositor: draws the stage's frame with an SDL renderer (the GPU one in the window): the
+// stage letterboxed into the renderer's real output pixels, each graphic rasterised once at the
+// density it is shown at and kept as one texture until it changes, then placed with its node's
+// transform (SDL_RenderCopyExF for moves, scales, flips and rotations; SDL_RenderGeometry for the
+// rare skewed transform) and opacity.
+// Textures hold the rasterisers' premultiplied pixels as they are, with a premultiplied blend mode,
+// where the renderer supports custom blend modes; elsewhere (the software renderer) the pixels are
+// un-premultiplied on upload and drawn with ordinary alpha blending.
+// Depends on: SDL2, the rasterisers, runtime draw_list and stage.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "backends/raster/letterbox.hpp"
+#include "backends/raster/raster_cache.hpp"
+#include "backends/raster/rasterizer.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+class GpuCompositor {
+ public:
+  GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer);
+  ~GpuCompositor();
+  GpuCompositor(const GpuCompositor&) = delete;
+  GpuCompositor& operator=(const GpuCompositor&) = delete;
+
+  // Draws the current frame into the renderer's target (the caller presents it).
+  void draw(Stage& stage);
+  // True when an animation in the last frame drawn will show another frame later.
+  bool moving() const { return moving_; }
+  // Forgets every texture (after the renderer lost them).
+  void dropTextures() { cache_.clear(); }
+  bool premultiplied() const { return premultiplied_; }
+  // Where the stage stood in the last frame drawn, in output pixels.
+  const Letterbox& layout() const { return layout_; }
+  size_t textures() const { return cache_.size(); }
+
+ private:
+  struct Texture {
+    std::shared_ptr<SDL_Texture> texture;
+    int width = 0, height = 0;
+    double originX = 0, originY = 0, density = 1;
+  };
+  Texture upload(const RasterImage& image);
+  void place(const Texture& t, const Affine& m, double alpha);
+
+  SDL_Renderer* renderer_;
+  Rasterizer& rasterizer_;
+  SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+  bool premultiplied_ = false;
+  int maxTexture_ = 4096;
+  RasterCache<Texture> cache_;
+  std::vector<DrawItem> items_;
+  std::vector<uint32_t> scratch_;
+  Letterbox layout_;
+  bool moving_ = false;
+};
+
+}  // namespace morur

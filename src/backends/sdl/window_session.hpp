@@ -1,0 +1,93 @@
+// WindowSession: one run of the app in an SDL window. It owns, in order of construction, the
+// window and its renderer, the content reader, the platform, the mixer, the animation loader, the
+// code behaviours, the stage, the rasteriser, the GPU compositor and the input router, and it
+// tears them down in reverse. The stage renders through the compositor straight to the window
+// (a redraw request draws and presents at once); while an animation is playing every tick counts
+// as a change.
+// Interactive runs use real time (SDL's performance counter) for the stage's clock; a stall (the
+// machine asleep, the window dragged) is skipped rather than replayed. Scripted runs leave the clock
+// to the scenario driver and the lifecycle to the script.
+// Depends on: SDL2, the rest of this folder, the rasterisers, the headless file loader, app.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "backends/headless/file_animation_loader.hpp"
+#include "backends/raster/rasterizer.hpp"
+#include "backends/sdl/content_reader.hpp"
+#include "backends/sdl/gpu_compositor.hpp"
+#include "backends/sdl/input_router.hpp"
+#include "backends/sdl/sdl_mixer.hpp"
+#include "backends/sdl/window_app.hpp"
+#include "backends/sdl/window_platform.hpp"
+#include "runtime/class_registry.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+struct SessionSetup {
+  WindowOptions options;
+  bool scripted = false;
+  int width = 540, height = 960;  // the window's size in its own units
+  bool vsync = true;
+  std::function<void(ClassRegistry&)> classes;  // empty: the app's own
+  std::ostream* out = nullptr;                  // "log:" and "exit" lines (default: standard output)
+};
+
+class WindowSession {
+ public:
+  // Opens the window over loaded content; nullptr (with `error` set) when SDL cannot give one.
+  static std::unique_ptr<WindowSession> open(std::shared_ptr<const ContentLibrary> library,
+                                             const SessionSetup& setup, std::string& error);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  Stage& stage() { return *stage_; }
+  WindowPlatform& platform() { return *platform_; }
+  SdlMixer& mixer() { return *mixer_; }
+  GpuCompositor& compositor() { return *compositor_; }
+  InputRouter& input() { return *input_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool closed() const { return closed_; }
+
+  // Shows the start page (interactive: reads the start page's content first and the rest behind).
+  void start();
+  // Draws the frame and presents it.
+  void render();
+  // Handles the events queued now; `input` false leaves pointer and keys out (a script drives).
+  void pumpEvents(bool input);
+  // Reads the window's pixels back into a PNG (draws the frame first).
+  bool screenshot(const std::string& file, std::string& error);
+  // The interactive main loop, until the window closes or the app exits.
+  void run();
+
+ private:
+  WindowSession() = default;
+  void handle(const SDL_Event& e, bool input);
+  void updateLayout();
+
+  SessionSetup setup_;
+  std::shared_ptr<const ContentLibrary> library_;
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<ContentReader> reader_;
+  std::unique_ptr<WindowPlatform> platform_;
+  std::unique_ptr<SdlMixer> mixer_;
+  std::unique_ptr<FileAnimationLoader> loader_;
+  ClassRegistry classes_;
+  std::unique_ptr<Stage> stage_;
+  std::unique_ptr<Rasterizer> rasterizer_;
+  std::unique_ptr<GpuCompositor> compositor_;
+  std::unique_ptr<InputRouter> input_;
+  bool closed_ = false;
+};
+
+}  // namespace morur
