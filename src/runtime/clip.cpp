@@ -147,19 +147,39 @@ void Clip::goTo(int f) {
   std::vector<std::shared_ptr<Clip>> made;
   std::vector<std::shared_ptr<Node>> arrived;
   buildFrame(f, made, arrived);
-  if (auto s = def_->frameSounds.find(f); s != def_->frameSounds.end() && onStage_) {
-    for (const auto& name : s->second) stage_->mixer().playSound(name);
-  }
+  for (auto& c : made) c->startFrameSounds(1);
+  startFrameSounds(f);
   stage_->deliverArrivals(arrived);
-  for (auto& c : made) {
-    if (c->frame_ == 1 && c->parent()) c->runFrameAction(1);
-  }
+  runBirthActions(made);
   if (frame_ == f) runFrameAction(f);
 }
 
 void Clip::runFrameAction(int f) {
   auto keep = shared_from_this();
   stage_->guard("frame " + std::to_string(f) + " of " + path(), [&] { frameAction(f); });
+}
+
+void Clip::startFrameSounds(int f) {
+  if (!onStage_) return;
+  if (auto s = def_->frameSounds.find(f); s != def_->frameSounds.end()) {
+    for (const auto& name : s->second) stage_->mixer().playSound(name);
+  }
+}
+
+void Clip::runBirthActions(const std::vector<std::shared_ptr<Clip>>& made) {
+  for (auto& c : made) {
+    if (c->frame_ == 1 && c->parent()) c->runFrameAction(1);
+  }
+}
+
+void Clip::runPendingBirth() {
+  if (pendingBirth_.empty()) return;
+  std::vector<std::shared_ptr<Clip>> made;
+  for (auto& w : pendingBirth_) {
+    if (auto c = w.lock()) made.push_back(std::move(c));
+  }
+  pendingBirth_.clear();
+  runBirthActions(made);
 }
 
 }  // namespace morur

@@ -54,6 +54,7 @@ class Clip : public Node {
 
  private:
   friend class Stage;
+  friend class Node;
   void goTo(int f);
   void setPlaying(bool p);
   // Builds the placements of frame f that are not there yet; collects the clips made (children
@@ -61,12 +62,20 @@ class Clip : public Node {
   void buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made, std::vector<std::shared_ptr<Node>>& arrived);
   void insertPlaced(size_t index, std::shared_ptr<Node> n);
   void runFrameAction(int f);
+  // Starts the sounds of frame f when the clip is on the screen.
+  void startFrameSounds(int f);
+  // Frame-1 actions of the clips just made (children before parents), for those still on frame 1.
+  static void runBirthActions(const std::vector<std::shared_ptr<Clip>>& made);
+  // An instance made by code runs its frame-1 actions when it is first added to a parent.
+  void runPendingBirth();
 
   const SymbolDef* def_;
   int frame_ = 0;
   bool playing_ = true;
   uint64_t bornTick_ = 0;
   std::map<size_t, std::weak_ptr<Node>> placed_;  // placement index -> its instance
+  // Made by code: this clip and its frame-1 children, whose frame-1 actions have not run yet.
+  std::vector<std::weak_ptr<Clip>> pendingBirth_;
 };
 
 }  // namespace morur

@@ -15,11 +15,9 @@ std::shared_ptr<Glide> Glide::start(Stage& stage, Node& node, GlideProperty prop
   g->duration_ = duration;
   g->startMicros_ = stage.nowMicros();
   g->finished_ = std::move(finished);
-  g->self_ = g;
-  std::weak_ptr<Glide> weak = g;
-  g->timer_ = stage.addTimer(1.0 / std::max(1.0, updatesPerSecond), [weak] {
-    if (auto s = weak.lock()) s->update();
-  });
+  // The timer owns the glide; cancelling it from the last update is safe because the stage holds a
+  // firing timer until its callback returns.
+  g->timer_ = stage.addTimer(1.0 / std::max(1.0, updatesPerSecond), [g] { g->update(); });
   return g;
 }
 
@@ -37,9 +35,8 @@ void Glide::update() {
   }
   if (u < 1.0) return;
   done_ = true;
+  auto keep = shared_from_this();
   stage_->cancelTimer(timer_);
-  auto keep = self_;
-  self_.reset();
   if (finished_) stage_->guard("glide finished", finished_);
 }
 

@@ -1,8 +1,8 @@
 // Glide: a value animation of one numeric property of a node (its horizontal or vertical position)
 // with a quadratic ease-out over a duration in elapsed seconds, updated at a settable rate on the
 // stage's clock; the last update sets the end value exactly, then the finished notice runs.
-// Depends on: stage. A glide keeps itself alive until it ends; a later glide on the same property
-// does not stop an earlier one.
+// Depends on: stage. Its timer keeps a glide alive until it ends (or the stage goes); a later glide
+// on the same property does not stop an earlier one.
 #pragma once
 
 #include <functional>
@@ -35,7 +35,6 @@ class Glide : public std::enable_shared_from_this<Glide> {
   uint64_t timer_ = 0;
   bool done_ = false;
   std::function<void()> finished_;
-  std::shared_ptr<Glide> self_;  // alive while running
 };
 
 }  // namespace morur

@@ -69,6 +69,7 @@ void Node::addChildAt(std::shared_ptr<Node> child, size_t index) {
     child->markOnStage(arrived);
     stage_->deliverArrivals(arrived);
   }
+  if (Clip* c = child->asClip()) c->runPendingBirth();
 }
 
 void Node::removeChild(Node& child) {
@@ -218,13 +219,17 @@ void Node::dispatch(Event& e) {
     for (Node* p = parent_; p; p = p->parent_) path.push_back(p->shared_from_this());
   }
   e.target = this;
+  // The listeners of the whole path are taken before the first runs: one added during this dispatch,
+  // on any node of the path, waits for the next one; one removed before its turn does not run.
+  std::vector<std::pair<Node*, std::vector<std::shared_ptr<Listener>>>> snapshot;
   for (auto& n : path) {
     auto it = n->listeners_.find(e.type);
-    if (it == n->listeners_.end()) continue;
-    auto snapshot = it->second;
-    for (auto& l : snapshot) {
+    if (it != n->listeners_.end() && !it->second.empty()) snapshot.emplace_back(n.get(), it->second);
+  }
+  for (auto& [n, listeners] : snapshot) {
+    for (auto& l : listeners) {
       if (!l->live) continue;
-      e.currentTarget = n.get();
+      e.currentTarget = n;
       stage_->guard(e.type + " handler on " + n->path(), [&] { l->fn(e); });
     }
   }

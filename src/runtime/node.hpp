@@ -85,6 +85,8 @@ class Node : public std::enable_shared_from_this<Node> {
   Rect screenBounds() const;
   // The same in this node's parent's coordinates.
   Rect boundsInParent() const;
+  // The overlap test: the two screenBounds() share an area (boxes that only touch do not overlap).
+  bool overlaps(const Node& other) const { return screenBounds().intersects(other.screenBounds()); }
 
   // ---- fields
   Value field(const std::string& name) const;

@@ -29,6 +29,9 @@ std::shared_ptr<Clip> Stage::instantiate(const SymbolDef& def) {
   std::vector<std::shared_ptr<Node>> arrived;
   clip->frame_ = 1;
   clip->buildFrame(1, made, arrived);
+  made.push_back(clip);
+  // Like a placed clip, it runs its frame-1 actions after it arrives: here, when it is first added.
+  for (auto& c : made) clip->pendingBirth_.push_back(c);
   return clip;
 }
 
@@ -46,10 +49,9 @@ void Stage::start() {
   root_->buildFrame(1, made, arrived);
   made.push_back(root_);
   root_->markOnStage(arrived);
+  for (auto& c : made) c->startFrameSounds(1);
   deliverArrivals(arrived);
-  for (auto& c : made) {
-    if (c->frame_ == 1 && c->parent()) c->runFrameAction(1);
-  }
+  Clip::runBirthActions(made);
   markDirty();
 }
 
@@ -61,9 +63,20 @@ bool Stage::onTick(HandlerKey key, std::function<void()> fn) {
   return true;
 }
 
+bool Stage::onTick(Node& owner, std::string name, std::function<void()> fn) {
+  dropEntriesOfGoneOwners();
+  HandlerKey key{&owner, std::move(name)};
+  if (hasTickListener(key)) return false;
+  auto e = std::make_shared<TickEntry>(TickEntry{std::move(key), std::move(fn), false, true});
+  e->owned = true;
+  e->owner = owner.weak_from_this();
+  tickEntries_.push_back(std::move(e));
+  return true;
+}
+
 bool Stage::offTick(const HandlerKey& key) {
   for (auto it = tickEntries_.begin(); it != tickEntries_.end(); ++it) {
-    if (!(*it)->oneShot && (*it)->key == key) {
+    if (!(*it)->oneShot && !(*it)->ownerGone() && (*it)->key == key) {
       (*it)->live = false;
       tickEntries_.erase(it);
       return true;
@@ -74,12 +87,32 @@ bool Stage::offTick(const HandlerKey& key) {
 
 bool Stage::hasTickListener(const HandlerKey& key) const {
   return std::any_of(tickEntries_.begin(), tickEntries_.end(),
-                     [&](auto& e) { return !e->oneShot && e->key == key; });
+                     [&](auto& e) { return !e->oneShot && !e->ownerGone() && e->key == key; });
 }
 
 void Stage::nextTick(std::function<void()> fn) {
   HandlerKey key{this, "next-tick " + std::to_string(++oneShotSeq_)};
   tickEntries_.push_back(std::make_shared<TickEntry>(TickEntry{std::move(key), std::move(fn), true, true}));
+}
+
+void Stage::nextTick(Node& owner, std::function<void()> fn) {
+  nextTick(std::move(fn));
+  tickEntries_.back()->owned = true;
+  tickEntries_.back()->owner = owner.weak_from_this();
+}
+
+void Stage::dropEntry(const std::shared_ptr<TickEntry>& e) {
+  e->live = false;
+  auto it = std::find(tickEntries_.begin(), tickEntries_.end(), e);
+  if (it != tickEntries_.end()) tickEntries_.erase(it);
+}
+
+void Stage::dropEntriesOfGoneOwners() {
+  std::vector<std::shared_ptr<TickEntry>> gone;
+  for (auto& e : tickEntries_) {
+    if (e->ownerGone()) gone.push_back(e);
+  }
+  for (auto& e : gone) dropEntry(e);
 }
 
 void Stage::tick() {
@@ -89,10 +122,12 @@ void Stage::tick() {
   auto entries = tickEntries_;  // requests made during this tick go to the next one
   for (auto& e : entries) {
     if (!e->live) continue;
-    if (e->oneShot) {
-      e->live = false;
-      tickEntries_.erase(std::find(tickEntries_.begin(), tickEntries_.end(), e));
+    std::shared_ptr<Node> owner = e->owned ? e->owner.lock() : nullptr;  // alive until fn returns
+    if (e->owned && !owner) {
+      dropEntry(e);
+      continue;
     }
+    if (e->oneShot) dropEntry(e);
     guard("tick handler " + e->key.name, [&] { e->fn(); });
   }
 
@@ -173,6 +208,16 @@ void Stage::advanceTo(int64_t t) {
 
 // ---- input
 
+// Whether p falls on the graphic of n or of one of its visible descendants (m: n to the screen).
+static bool onGraphicOf(const Node& n, const Affine& m, Point p) {
+  Rect g = graphicBox(n.graphic());
+  if (!g.empty() && m.invertible() && g.contains(m.inverted().apply(p))) return true;
+  for (const auto& c : n.children()) {
+    if (c->visible && onGraphicOf(*c, c->localTransform().then(m), p)) return true;
+  }
+  return false;
+}
+
 static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interactive) {
   if (!n.visible) return nullptr;
   if (!n.mouseEnabled && !n.mouseChildren) return nullptr;
@@ -183,10 +228,8 @@ static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interac
       if (Node* h = hitIn(**it, m, p, self)) return h;
     }
   } else if (n.mouseEnabled) {
-    // One target for the whole subtree.
-    Rect b = n.screenBounds();
-    if (b.contains(p)) return &n;
-    return nullptr;
+    // One target for the whole subtree: hit where any of its graphics is, not in the gaps between.
+    return onGraphicOf(n, m, p) ? &n : nullptr;
   }
   Rect g = graphicBox(n.graphic());
   if (!g.empty() && m.invertible() && g.contains(m.inverted().apply(p))) return self;
@@ -228,7 +271,7 @@ void Stage::pointerUp(Point p) {
   auto keep = t->shared_from_this();
   PointerEvent up(events::kMouseUp, p.x, p.y);
   t->dispatch(up);
-  if (pressed.get() == t) {
+  if (pressed.get() == t && t->onStage()) {  // not when the release's own handlers took it away
     PointerEvent click(events::kClick, p.x, p.y);
     t->dispatch(click);
   }

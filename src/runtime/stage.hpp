@@ -37,7 +37,9 @@ class Stage {
   const ClassRegistry& classes() const { return classes_; }
   Clip* root() const { return root_.get(); }
   Node& stageNode() { return *stageNode_; }
-  // A new instance of a symbol at its frame 1, not yet attached (used for run-time children).
+  // A new instance of a symbol at its frame 1 with its frame-1 children, not yet attached (used for
+  // run-time children). Its frame-1 actions, children before parents, run when it is first added
+  // to a parent, after its arrival notices, as for a placed clip.
   std::shared_ptr<Clip> instantiate(const SymbolDef& def);
 
   // ---- frame tick
@@ -47,6 +49,11 @@ class Stage {
   bool hasTickListener(const HandlerKey& key) const;
   // Runs `fn` once at the next tick, after the listeners and one-shots requested before it.
   void nextTick(std::function<void()> fn);
+  // The same for callbacks that belong to a node: the key is (&owner, name); the callback runs only
+  // while the owner exists, and the owner stays alive until it returns. Once the owner is gone the
+  // entry is dropped (and its key is free again).
+  bool onTick(Node& owner, std::string name, std::function<void()> fn);
+  void nextTick(Node& owner, std::function<void()> fn);
   // One frame tick: due load completions; tick listeners and one-shots registered before the tick;
   // every playing clip on the screen advances one frame (clips made during this tick do not);
   // a render when anything changed.
@@ -134,7 +141,12 @@ class Stage {
     std::function<void()> fn;
     bool oneShot = false;
     bool live = true;
+    bool owned = false;  // tied to `owner`: dropped once it is gone
+    std::weak_ptr<Node> owner;
+    bool ownerGone() const { return owned && owner.expired(); }
   };
+  void dropEntry(const std::shared_ptr<TickEntry>& e);
+  void dropEntriesOfGoneOwners();
   std::vector<std::shared_ptr<TickEntry>> tickEntries_;
   uint64_t oneShotSeq_ = 0;
   uint64_t tickCount_ = 0;
