@@ -48,6 +48,16 @@ void LibBuilder::label(const std::string& id, const std::string& label, int fram
   lib.symbols.at(id)->labels[label] = frame;
 }
 
+Placement& LibBuilder::placeBox(const std::string& parentId, const std::string& name, int from, int to,
+                                double x, double y, double w, double h) {
+  Placement& p = place(parentId, "", name, from, to, x, y);
+  ShapeGraphic g;
+  g.box = {0, 0, w, h};
+  g.fill = {120, 120, 120, 255};
+  p.graphic = g;
+  return p;
+}
+
 ContentLibrary& LibBuilder::finish() {
   for (auto& [id, s] : lib.symbols) {
     for (auto& p : s->placements) {
@@ -86,7 +96,36 @@ void MemoryLoader::load(const std::string& path, Done done) {
   }
 }
 
+std::vector<std::string> Script::take() {
+  std::vector<std::string> out;
+  out.swap(record);
+  return out;
+}
+
+void ScriptedClip::created() {
+  script_.note("created " + name());
+  if (script_.recordNotices) {
+    addListener(events::kAddedToStage, {&script_, "arrived"}, [this](Event& e) {
+      if (e.target == this) script_.note("arrived " + name());
+    });
+    addListener(events::kRemovedFromStage, {&script_, "left"}, [this](Event& e) {
+      if (e.target == this) script_.note("left " + name());
+    });
+  }
+  if (auto it = script_.onCreated.find(name()); it != script_.onCreated.end()) it->second(*this);
+}
+
+void ScriptedClip::frameAction(int frame) {
+  script_.note(name() + " frame " + std::to_string(frame));
+  if (auto it = script_.actions.find({name(), frame}); it != script_.actions.end()) it->second(*this);
+}
+
 Stage& World::start(const std::string& rootId) {
+  if (!classes.has("Scripted")) {
+    classes.add("Scripted", [this](Stage& s, const SymbolDef& d) {
+      return std::make_shared<ScriptedClip>(s, d, script);
+    });
+  }
   b.lib.rootSymbol = rootId;
   b.finish();
   stage = std::make_unique<Stage>(b.lib, classes, platform, mixer, loader);
@@ -113,9 +152,13 @@ void World::ticks(int n) {
   for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
 }
 
-void World::click(const std::string& dotted) {
+Point World::centre(const std::string& dotted) {
   Rect r = at(dotted).screenBounds();
-  Point p{r.x + r.w / 2, r.y + r.h / 2};
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+void World::click(const std::string& dotted) {
+  Point p = centre(dotted);
   stage->pointerDown(p);
   stage->pointerUp(p);
 }

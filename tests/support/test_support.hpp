@@ -2,6 +2,7 @@
 // platform services, so runtime and app tests run with no window, no sound card and no files.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class LibBuilder {
   // A rectangle graphic for a symbol, so its instances have a size for hit and overlap tests.
   void box(const std::string& id, double w, double h);
   void label(const std::string& id, const std::string& label, int frame);
+  // Places an inline graphic node (a rectangle w x h at the node's origin) in `parentId`.
+  Placement& placeBox(const std::string& parentId, const std::string& name, int from, int to, double x,
+                      double y, double w, double h);
   ContentLibrary& finish();
   ContentLibrary lib;
 };
@@ -66,6 +70,34 @@ class MemoryLoader : public AnimationLoader {
   std::vector<std::string> requests;
 };
 
+// What a test's clips do, written inline: every ScriptedClip records "created NAME" when it is made,
+// "arrived NAME" and "left NAME" for its arrival and leaving notices, and "NAME frame F" for each
+// frame action, then runs the action the test gave for its instance name and that frame.
+struct Script {
+  std::vector<std::string> record;
+  std::map<std::pair<std::string, int>, std::function<void(Clip&)>> actions;
+  std::map<std::string, std::function<void(Clip&)>> onCreated;
+  bool recordNotices = true;
+
+  void on(const std::string& name, int frame, std::function<void(Clip&)> fn) { actions[{name, frame}] = fn; }
+  void created(const std::string& name, std::function<void(Clip&)> fn) { onCreated[name] = fn; }
+  void note(const std::string& line) { record.push_back(line); }
+  // The record since the last take(), then starts a new one.
+  std::vector<std::string> take();
+};
+
+class ScriptedClip : public Clip {
+ public:
+  ScriptedClip(Stage& stage, const SymbolDef& def, Script& script) : Clip(stage, def), script_(script) {}
+
+ protected:
+  void created() override;
+  void frameAction(int frame) override;
+
+ private:
+  Script& script_;
+};
+
 // A whole stage over a fixture library, with the stand-ins above.
 struct World {
   LibBuilder b;
@@ -73,9 +105,11 @@ struct World {
   RecordingPlatform platform;
   RecordingMixer mixer;
   MemoryLoader loader;
+  Script script;  // behaviour of the class name "Scripted"
   std::unique_ptr<Stage> stage;
 
-  // Finishes the library (root symbol `rootId`) and starts the stage.
+  // Finishes the library (root symbol `rootId`) and starts the stage. The class name "Scripted"
+  // gets ScriptedClip unless the test registered something else under it.
   Stage& start(const std::string& rootId = "Root");
   Clip& root() { return *stage->root(); }
   Node& at(const std::string& dotted);  // fails the test when missing
@@ -83,6 +117,7 @@ struct World {
   void ticks(int n);
   // Clicks the centre of a node's on-screen box.
   void click(const std::string& dotted);
+  Point centre(const std::string& dotted);
 };
 
 }  // namespace morur::testing

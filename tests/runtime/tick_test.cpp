@@ -1,0 +1,204 @@
+// The frame tick (its phases and the order of listeners and one-shots) and the clock with its timers.
+#include <gtest/gtest.h>
+
+#include "support/test_support.hpp"
+
+namespace morur::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Tick, ListenersAndOneShotsRunInRegistrationOrderBeforeClipsAdvance) {
+  // Root places `a` (with child `a1`) and then `b`; all three play through 3 frames.
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.symbol("K", 3, "Scripted");
+  w.b.place("Root", "K", "a", 1, 1);
+  w.b.place("Root", "K", "b", 1, 1);
+  w.start();
+  auto a1 = w.stage->instantiate(*w.b.lib.find("K"));
+  a1->setName("a1");
+  w.at("a").addChild(a1);
+  Script& s = w.script;
+  s.take();
+  Stage& st = *w.stage;
+  st.onTick({&w, "L1"}, [&] {
+    s.note("L1");
+    if (st.tickCount() == 1) {
+      st.onTick({&w, "L3"}, [&] { s.note("L3"); });  // made during a tick: from the next one
+      st.nextTick([&] { s.note("O3"); });
+    }
+  });
+  st.nextTick([&] { s.note("O1"); });
+  st.onTick({&w, "L2"}, [&] { s.note("L2"); });
+  st.nextTick([&] { s.note("O2"); });
+  w.ticks(1);
+  EXPECT_EQ(s.take(), (Lines{"L1", "O1", "L2", "O2", "a frame 2", "a1 frame 2", "b frame 2"}));
+  w.ticks(1);
+  EXPECT_EQ(s.take(), (Lines{"L1", "L2", "L3", "O3", "a frame 3", "a1 frame 3", "b frame 3"}));
+}
+
+TEST(Tick, AListenerRemovedBeforeItsTurnDoesNotRun) {
+  struct Case {
+    const char* what;
+    std::function<void(Stage&, int&)> during;  // what L1 does on the first tick
+    Lines firstTick, secondTick;
+  };
+  const Case cases[] = {
+      {"L1 removes L2",
+       [](Stage& s, int& owner) {
+         s.offTick({&owner, "L2"});
+       },
+       {"L1"},
+       {"L1"}},
+      {"L1 removes itself",
+       [](Stage& s, int& owner) {
+         s.offTick({&owner, "L1"});
+       },
+       {"L1", "L2"},
+       {"L2"}},
+      {"L1 registers L2 again",
+       [](Stage& s, int& owner) {
+         EXPECT_FALSE(s.onTick({&owner, "L2"}, [] {}));
+       },
+       {"L1", "L2"},
+       {"L1", "L2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.b.symbol("Root", 1);
+    w.start();
+    int owner = 0;
+    Lines ran;
+    w.stage->onTick({&owner, "L1"}, [&] {
+      ran.push_back("L1");
+      if (w.stage->tickCount() == 1) c.during(*w.stage, owner);
+    });
+    w.stage->onTick({&owner, "L2"}, [&] { ran.push_back("L2"); });
+    w.ticks(1);
+    EXPECT_EQ(ran, c.firstTick);
+    ran.clear();
+    w.ticks(1);
+    EXPECT_EQ(ran, c.secondTick);
+  }
+}
+
+TEST(Tick, ClipsMadeDuringATickFirstAdvanceOnTheNext) {
+  struct Case {
+    const char* what;
+    std::function<void(World&)> make;
+  };
+  const Case cases[] = {
+      {"placed by a frame change in a tick listener", [](World& w) { w.root().stopAt(2); }},
+      {"made by code in a tick listener",
+       [](World& w) {
+         auto k = w.stage->instantiate(*w.b.lib.find("K"));
+         k->setName("k");
+         w.root().addChild(k);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.b.symbol("Root", 2);
+    w.b.symbol("K", 3);
+    w.b.place("Root", "K", "k", 2, 2);
+    w.start();
+    w.root().stop();
+    w.stage->nextTick([&] { c.make(w); });
+    w.ticks(1);
+    EXPECT_EQ(w.clipAt("k").currentFrame(), 1);
+    w.ticks(1);
+    EXPECT_EQ(w.clipAt("k").currentFrame(), 2);
+  }
+}
+
+TEST(Tick, AClipStoppedBeforeItsTurnInTheTickDoesNotAdvance) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.symbol("K", 3, "Scripted");
+  w.b.place("Root", "K", "a", 1, 1);
+  w.b.place("Root", "K", "b", 1, 1);
+  w.script.on("a", 2, [&w](Clip&) { w.clipAt("b").stop(); });
+  w.start();
+  w.ticks(1);
+  EXPECT_EQ(w.clipAt("a").currentFrame(), 2);
+  EXPECT_EQ(w.clipAt("b").currentFrame(), 1);
+}
+
+TEST(Tick, RendersOnlyWhenSomethingChanged) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.placeBox("Root", "box", 1, 1, 0, 0, 10, 10);
+  w.start();
+  int renders = 0;
+  w.stage->setRenderer([&] { ++renders; });
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int rendersAfterTick;
+  };
+  const Step steps[] = {
+      {"the first frame", [] {}, 1},
+      {"nothing changed", [] {}, 1},
+      {"a node moved", [&] { w.at("box").setPosition(5, 5); }, 2},
+      {"moved to where it is", [&] { w.at("box").setPosition(5, 5); }, 2},
+      {"a text changed", [&] { w.at("box").setText("hi"); }, 3},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    w.ticks(1);
+    EXPECT_EQ(renders, s.rendersAfterTick);
+  }
+  w.stage->requestRedraw();  // at once, not at the next tick
+  EXPECT_EQ(renders, 4);
+}
+
+// ---- clock and timers
+
+TEST(Clock, AdvancingFiresTimersAndTicksInTimeOrderTimersFirstOnTies) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.lib.frameRate = 10;  // ticks at 0.1 s, 0.2 s, ...
+  w.start();
+  Lines record;
+  Stage& s = *w.stage;
+  auto stamp = [&](const char* what) {
+    record.push_back(std::string(what) + "@" + std::to_string(s.nowMicros()));
+  };
+  s.onTick({&w, "tick"}, [&] { stamp("tick"); });
+  s.addTimer(0.05, [&] { stamp("A"); });
+  s.addTimer(0.1, [&] { stamp("B"); });
+  s.advanceTo(250000);
+  EXPECT_EQ(record, (Lines{"A@50000", "A@100000", "B@100000", "tick@100000", "A@150000", "A@200000",
+                           "B@200000", "tick@200000", "A@250000"}));
+  EXPECT_EQ(s.nowMicros(), 250000);
+  EXPECT_EQ(s.tickCount(), 2u);
+}
+
+TEST(Clock, TimersRepeatUntilCancelledAndStartFromTheMomentTheyAreAdded) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.lib.frameRate = 10;
+  w.start();
+  Stage& s = *w.stage;
+  Lines record;
+  uint64_t self = 0;
+  int fired = 0;
+  self = s.addTimer(0.03, [&] {
+    record.push_back("self@" + std::to_string(s.nowMicros()));
+    if (++fired == 2) s.cancelTimer(self);
+  });
+  s.addTimer(0.04, [&] {
+    if (s.nowMicros() == 40000) {
+      s.addTimer(0.015, [&] { record.push_back("late@" + std::to_string(s.nowMicros())); });
+    }
+  });
+  s.advanceTo(80000);
+  EXPECT_EQ(record, (Lines{"self@30000", "late@55000", "self@60000", "late@70000"}));
+}
+
+}  // namespace
+}  // namespace morur::testing
