@@ -1,0 +1,156 @@
+#include "dragndrop/components.hpp"
+
+#include "dragndrop/drag_drop_events.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+namespace {
+
+// Handler names carry a serial so that a component made later at the same address never shares
+// a handler identity with one that went before it.
+std::string nextSuffix() {
+  static uint64_t serial = 0;
+  return "#" + std::to_string(++serial);
+}
+
+// Subscribes `fn` of component `c` to its page's arrival on the screen.
+template <class C>
+void onPageArrival(C& c, const std::string& suffix, void (C::*fn)()) {
+  Node* page = c.parent();
+  if (!page) {
+    c.stage().trace("exercise component " + c.path() + " has no page");
+    return;
+  }
+  std::weak_ptr<Node> self = c.weak_from_this();
+  page->addListener(events::kAddedToStage, {&c, "init" + suffix}, [self, fn](Event&) {
+    if (auto s = std::static_pointer_cast<C>(self.lock())) ((*s).*fn)();
+  });
+}
+
+}  // namespace
+
+// ---- Parameters
+
+const std::vector<Parameters::Message>& Parameters::messages() {
+  static const std::vector<Message> m = {
+      {"message1", "Please complete the activity!"},
+      {"message21", "You have _tries try left!"},
+      {"message22", "You have _tries tries left!"},
+      {"message3", "Well Done! All your answers are correct."},
+      {"message41", "You have _score answer correct, here are the correct answers!"},
+      {"message42", "You have _score answers correct, here are the correct answers!"},
+      {"message5", "Try again!"},
+      {"message61", "Good luck! you have _tries try."},
+      {"message62", "Good luck! you have _tries tries."},
+      {"message7", "Good luck!"},
+  };
+  return m;
+}
+
+void Parameters::created() {
+  Drags = {};
+  Targets = {};
+  visible = false;
+  // A one-shot: it runs once, at the next tick, in the order it was asked for.
+  std::weak_ptr<Node> self = weak_from_this();
+  stage().nextTick([self] {
+    if (auto p = std::static_pointer_cast<Parameters>(self.lock())) p->init();
+  });
+}
+
+void Parameters::init() {
+  id = std::static_pointer_cast<Parameters>(shared_from_this());
+  for (const auto& m : messages()) setField(m.field, m.text);
+}
+
+// ---- Drag
+
+void Drag::created() {
+  keySuffix_ = nextSuffix();
+  onPageArrival(*this, keySuffix_, &Drag::init);
+}
+
+void Drag::init() {
+  Node* page = parent();
+  Node* el = page ? page->findChild(field("_targetInstanceName").toText()) : nullptr;
+  if (!el) {
+    stage().debugLog("A drag component is not correctly associated with a drag element");
+    return;
+  }
+  element_ = el->weak_from_this();
+  el->setField("correctTargets", field("correctTargets"));
+  el->setField("comp", Value(shared_from_this()));
+  el->setField("onDragCorrectFunction", field("onDragCorrectFunction").toText());
+  el->setField("onDragIncorrectFunction", field("onDragIncorrectFunction").toText());
+  el->setField("onDragPressFunction", field("onDragPressFunction").toText());
+  el->setField("onDragReleaseFunction", field("onDragReleaseFunction").toText());
+  el->setField("hasTarget", field("hasTarget").toBool());
+  el->setField("correctX", field("correctX").toText());
+  el->setField("correctY", field("correctY").toText());
+  el->setField("xpos", el->x);
+  el->setField("ypos", el->y);
+  el->buttonMode = true;
+  visible = false;
+  Parameters::Drags.push_back(el->name());
+  activateDrag(true);
+}
+
+void Drag::activateDrag(bool on) {
+  auto el = element_.lock();
+  if (!el) return;
+  HandlerKey press{this, "pick" + keySuffix_}, release{this, "drop" + keySuffix_};
+  if (!on) {
+    el->removeListener(events::kMouseDown, press);
+    el->removeListener(events::kMouseUp, release);
+    return;
+  }
+  std::weak_ptr<Node> self = weak_from_this();
+  el->addListener(events::kMouseDown, press, [self](Event&) {
+    if (auto d = std::static_pointer_cast<Drag>(self.lock())) d->pick();
+  });
+  el->addListener(events::kMouseUp, release, [self](Event&) {
+    if (auto d = std::static_pointer_cast<Drag>(self.lock())) d->drop();
+  });
+}
+
+void Drag::pick() {
+  auto el = element_.lock();
+  if (!el) return;
+  stage().startDrag(*el);
+  DragDropEvents e(DragDropEvents::DRAG_STARTED, true, true, {el->name()});
+  dispatch(e);
+}
+
+void Drag::drop() {
+  auto el = element_.lock();
+  if (!el) return;
+  // Only the element being dragged is released. A release over another drag element (the pointer
+  // pressed elsewhere and slid onto it) is ignored, so a card lying on a target is never sent home
+  // while its target stays marked occupied.
+  if (stage().dragged() != el.get()) return;
+  stage().stopDrag();
+  DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {el->name()});
+  dispatch(e);
+}
+
+// ---- Target
+
+void Target::created() {
+  keySuffix_ = nextSuffix();
+  onPageArrival(*this, keySuffix_, &Target::init);
+}
+
+void Target::init() {
+  Node* page = parent();
+  Node* el = page ? page->findChild(field("_targetInstanceName").toText()) : nullptr;
+  if (!el) {
+    stage().debugLog("A target component is not associated correctly with a target element");
+    return;
+  }
+  el->setField("hasDrag", false);
+  visible = false;
+  Parameters::Targets.push_back(el->name());
+}
+
+}  // namespace morur

@@ -1,0 +1,15 @@
+#include "dragndrop/dragndrop.hpp"
+
+#include "dragndrop/components.hpp"
+#include "dragndrop/exercise_page.hpp"
+
+namespace morur {
+
+void registerDragDropClasses(ClassRegistry& registry) {
+  registry.add<Drag>("Drag");
+  registry.add<Target>("Target");
+  registry.add<Parameters>("Parameters");
+  registry.addFamily<ExercisePage>(ExercisePage::members());
+}
+
+}  // namespace morur

@@ -1,0 +1,114 @@
+#include "dragndrop/exercise_page.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+namespace {
+
+struct Operation {
+  size_t arity;
+  std::function<void(ExercisePage&, const std::vector<Node*>&)> call;
+};
+
+const std::map<std::string, Operation>& operations() {
+  using P = ExercisePage;
+  using A = const std::vector<Node*>&;
+  static const std::map<std::string, Operation> ops = {
+      {"dragPress", {1, [](P& p, A a) { p.dragPress(*a[0]); }}},
+      {"dragRelease", {1, [](P& p, A a) { p.dragRelease(*a[0]); }}},
+      {"dragCorrect", {2, [](P& p, A a) { p.dragCorrect(*a[0], *a[1]); }}},
+      {"dragIncorrect", {2, [](P& p, A a) { p.dragIncorrect(*a[0], *a[1]); }}},
+      {"activityCorrect", {0, [](P& p, A) { p.activityCorrect(); }}},
+      {"activityIncorrect", {0, [](P& p, A) { p.activityIncorrect(); }}},
+      {"activitySubmit", {0, [](P& p, A) { p.activitySubmit(); }}},
+      {"activityIncomplete", {0, [](P& p, A) { p.activityIncomplete(); }}},
+  };
+  return ops;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ExercisePage::members() {
+  static const std::vector<std::string> m = {
+      "dragndrop1_212",        "dragndrop1copy_216",    "dragndrop1copy2_208",   "dragndrop1copy3_223",
+      "dragndrop1copy4_227",   "dragndrop1copy5_225",   "dragndrop1copy7_231",   "dragndrop1copy8_235",
+      "dragndrop1copy10_243",  "dragndrop1copy11_245",  "dragndrop1copy12_249",  "dragndrop1copy16_264",
+      "dragndrop1copy17_266",  "dragndrop1copy19_13",   "dragndrop1copy20_193",  "dragndrop1copy25_277",
+      "dragndrop1copy41_306",  "dragndrop1copy43_310",  "dragndrop1copy61_182",  "dragndrop1copy62_195",
+      "dragndrop1copy63_210",  "dragndrop1copy64_214",  "dragndrop1copy65_222",  "dragndrop1copy66_224",
+      "dragndrop1copy67_226",  "dragndrop1copy70_233",  "dragndrop1copy71_237",  "dragndrop1copy74_247",
+      "dragndrop1copy75_251",  "dragndrop1copy80_267",  "dragndrop1copy87_353",  "dragndrop1copy88_449",
+      "dragndrop1copy93_288",  "dragndrop1copy100_301", "dragndrop1copy101_303", "dragndrop1copy103_307",
+      "dragndrop1copy104_309", "dragndrop1copy105_311", "dragndrop1copy106_312", "dragndrop1copy107_313",
+      "dragndrop1copy114_320", "dragndrop1copy140_452", "dragndrop1copy144_379", "dragndrop1copy154_471",
+      "dragndrop1copy165_497",
+  };
+  return m;
+}
+
+const std::vector<std::string>& ExercisePage::operationNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const auto& [name, op] : operations()) out.push_back(name);
+    return out;
+  }();
+  return names;
+}
+
+bool ExercisePage::isOperation(const std::string& name) { return operations().count(name) != 0; }
+
+void ExercisePage::callOperation(const std::string& name, const std::vector<Node*>& args) {
+  auto it = operations().find(name);
+  if (it == operations().end()) {
+    stage().trace("exercise " + path() + " has no operation \"" + name + "\"");
+    return;
+  }
+  const Operation& op = it->second;
+  if (args.size() < op.arity || std::any_of(args.begin(), args.end(), [](Node* n) { return !n; })) {
+    stage().trace("operation \"" + name + "\" of " + path() + " called without its arguments");
+    return;
+  }
+  auto keep = shared_from_this();
+  stage().guard("operation " + name + " of " + path(), [&] { op.call(*this, args); });
+}
+
+void ExercisePage::frameAction(int frame) {
+  if (frame != 1) return;
+  stop();
+  myDragDrop = DragDrop::create(*this);
+}
+
+// ---- hook operations
+
+void ExercisePage::dragPress(Node& drag) { stage().debugLog("dragPress " + drag.name()); }
+
+void ExercisePage::dragRelease(Node& drag) { stage().debugLog("dragRelease " + drag.name()); }
+
+void ExercisePage::dragCorrect(Node& drag, Node& target) {
+  stage().debugLog(drag.name() + " dragCorrect " + target.name());
+}
+
+void ExercisePage::dragIncorrect(Node& drag, Node& target) {
+  stage().debugLog(drag.name() + " dragIncorrect " + target.name());
+}
+
+void ExercisePage::activityCorrect() {
+  stage().debugLog("activityCorrect");
+  stage().root()->clip("gavab").stopAt(3);
+}
+
+void ExercisePage::activityIncorrect() { stage().debugLog("activityIncorrect"); }
+
+void ExercisePage::activitySubmit() {
+  stage().debugLog("activitySubmit");
+  stage().root()->clip("gavab").stopAt(2);
+}
+
+void ExercisePage::activityIncomplete() { stage().debugLog("activityIncomplete"); }
+
+}  // namespace morur

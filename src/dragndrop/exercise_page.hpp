@@ -1,0 +1,49 @@
+// ExercisePage: the family of the 45 exercise pages. Each holds one drag-and-drop exercise laid out
+// from elements and components; its first-frame action creates the page's controller, and it offers
+// the eight hook operations the controller calls by name. Two of them drive the root's answer popup
+// `gavab`. The members differ only in their layout content.
+// Depends on: runtime (clip, stage), DragDrop. Each hook runs through the runtime's guard, so a
+// missing `gavab` ends that hook quietly and the controller goes on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dragndrop/drag_drop.hpp"
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class ExercisePage : public Clip {
+ public:
+  using Clip::Clip;
+
+  // The class names of the family's members.
+  static const std::vector<std::string>& members();
+  // The names of the hook operations, as settings name them.
+  static const std::vector<std::string>& operationNames();
+  static bool isOperation(const std::string& name);
+
+  // Calls the hook operation `name` with `args` (drag element, then target element, as the hook
+  // takes them). An unknown name, or too few arguments, writes a trace line and does nothing.
+  void callOperation(const std::string& name, const std::vector<Node*>& args);
+
+  // The page's controller, from its first-frame action on.
+  std::shared_ptr<DragDrop> myDragDrop;
+
+  // ---- hook operations
+  void dragPress(Node& drag);
+  void dragRelease(Node& drag);
+  void dragCorrect(Node& drag, Node& target);
+  void dragIncorrect(Node& drag, Node& target);
+  void activityCorrect();
+  void activityIncorrect();
+  void activitySubmit();
+  void activityIncomplete();
+
+ protected:
+  void frameAction(int frame) override;
+};
+
+}  // namespace morur

@@ -1,0 +1,172 @@
+// The content checks of exercise pages: each fault in an exercise's settings is reported once,
+// naming the file, the page symbol, the component and the setting; a sound exercise passes. Also
+// through the real loader, on the scenario fixture's content folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "dragndrop/dragndrop.hpp"
+#include "exercise_fixture.hpp"
+
+namespace morur::testing {
+namespace {
+
+std::vector<ContentError> runChecks(const ContentLibrary& lib) {
+  ContentChecks checks;
+  addDragDropChecks(checks);
+  std::vector<ContentError> out;
+  for (const auto& check : checks.custom) check(lib, out);
+  return out;
+}
+
+// The placement of a component (by its symbol) for the element `name`; the settings one when
+// name is empty.
+Placement& component(LibBuilder& b, const std::string& symbol, const std::string& name = "") {
+  for (auto& p : b.lib.symbols.at("Page")->placements) {
+    if (p.symbol != symbol) continue;
+    auto it = p.settings.find("_targetInstanceName");
+    if (name.empty() || (it != p.settings.end() && it->second.toText() == name)) return p;
+  }
+  throw std::runtime_error("no component " + symbol + " for " + name);
+}
+
+struct CheckCase {
+  const char* what;
+  std::function<void(LibBuilder&)> edit;
+  const char* field;
+  const char* fragment;
+};
+
+class ExerciseChecksTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(ExerciseChecksTest, TheFaultIsReportedWhereItIs) {
+  const CheckCase& c = GetParam();
+  ExerciseSpec spec;
+  spec.edit = c.edit;
+  ExerciseWorld x(spec, false);
+  auto errors = runChecks(x.w.b.lib);
+  std::string all;
+  for (const auto& e : errors) all += e.text() + "\n";
+  ASSERT_EQ(errors.size(), 1u) << all;
+  const ContentError& e = errors[0];
+  EXPECT_EQ(e.file, "fixture");
+  EXPECT_EQ(e.symbol, "Page");
+  EXPECT_EQ(e.frame, 1);
+  EXPECT_EQ(e.field, c.field);
+  EXPECT_NE(e.message.find(c.fragment), std::string::npos) << e.message;
+}
+
+auto setting(const char* symbol, const char* element, const char* name, Value v) {
+  return [=](LibBuilder& b) { component(b, symbol, element).settings[name] = v; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exercise, ExerciseChecksTest,
+    ::testing::Values(
+        CheckCase{"TriesNotWhole", setting("Settings", "", "tries", "2.5"), "tries",
+                  "Parameters component (child 16) must hold a whole number"},
+        CheckCase{"TriesEmpty", setting("Settings", "", "tries", ""), "tries", "whole number"},
+        CheckCase{"TriesMissing", [](LibBuilder& b) { component(b, "Settings").settings.erase("tries"); },
+                  "tries", "is missing"},
+        CheckCase{"FlagNotBool", setting("Settings", "", "singleDrop", "yes"), "singleDrop", "true or false"},
+        CheckCase{"SettingsHook", setting("Settings", "", "onSubmitFunction", "activitySubmitt"),
+                  "onSubmitFunction", "\"activitySubmitt\", which is no operation of the page"},
+        CheckCase{"DragHook", setting("DragComp", "dovom1", "onDragPressFunction", "dragPres"),
+                  "onDragPressFunction", "Drag component (child 18) names \"dragPres\""},
+        CheckCase{"UnknownTarget",
+                  setting("DragComp", "aval1", "correctTargets", Value::List{"haftom_target"}),
+                  "correctTargets", "\"haftom_target\", which is no target element of this page"},
+        CheckCase{"ElementThatIsNoTarget",
+                  setting("DragComp", "aval1", "correctTargets", Value::List{"feedback"}), "correctTargets",
+                  "\"feedback\", which is no target element"},
+        CheckCase{"TargetsNotAList", setting("DragComp", "aval1", "correctTargets", "haftom1_target"),
+                  "correctTargets", "must be a list"},
+        CheckCase{"CorrectXNotANumber", setting("DragComp", "aval1", "correctX", "left"), "correctX",
+                  "must be a number or empty"},
+        CheckCase{"DragElementMissing", setting("DragComp", "sevom1", "_targetInstanceName", "sevom"),
+                  "_targetInstanceName",
+                  "names \"sevom\", which is no element placed on frame 1 of this page"},
+        CheckCase{"TwoSettings",
+                  [](LibBuilder& b) {
+                    b.place("Page", "Settings", "", 1, 1).settings = {{"tries", "1"}};
+                  },
+                  "", "exactly one Parameters component; it has 2"},
+        CheckCase{"FeedbackWithoutField",
+                  [](LibBuilder& b) { b.lib.symbols.at("Feedback")->placements.clear(); }, "", "\"_field\""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ExerciseChecks, ASoundExercisePasses) {
+  ExerciseWorld x({}, false);
+  EXPECT_TRUE(runChecks(x.w.b.lib).empty());
+}
+
+TEST(ExerciseChecks, AMisspeltTargetComponentIsReportedWithTheCardsThatNameIt) {
+  ExerciseSpec spec;
+  spec.edit = setting("TargetComp", "nohom1_target", "_targetInstanceName", "nohom_target");
+  ExerciseWorld x(spec, false);
+  auto errors = runChecks(x.w.b.lib);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].field, "correctTargets");  // sevom1's slot is no target any more
+  EXPECT_EQ(errors[1].field, "_targetInstanceName");
+  EXPECT_NE(errors[1].message.find("Target component (child 25)"), std::string::npos) << errors[1].message;
+}
+
+TEST(ExerciseChecks, ComponentsOutsideAnExercisePageAreReported) {
+  ExerciseSpec spec;
+  spec.pageClass = "";
+  ExerciseWorld x(spec, false);
+  auto errors = runChecks(x.w.b.lib);
+  ASSERT_EQ(errors.size(), 13u);
+  EXPECT_NE(errors[0].message.find("not an exercise page"), std::string::npos);
+}
+
+TEST(ExerciseChecks, EveryMemberNeedsFeedbackAndSubmit) {
+  ContentChecks checks;
+  addDragDropChecks(checks);
+  EXPECT_EQ(checks.requiredChildren.size(), 2 * ExercisePage::members().size());
+  EXPECT_EQ(ExercisePage::members().size(), 45u);
+}
+
+// ---- through the loader, on the scenario fixture
+
+std::map<std::string, std::string> fixtureFiles() {
+  std::map<std::string, std::string> files;
+  for (const char* f : {"manifest.json", "root.json", "exercise.json"}) {
+    std::ifstream in(std::string(MORUR_TEST_DIR) + "/scenarios/dragndrop/content/" + f);
+    std::stringstream s;
+    s << in.rdbuf();
+    files[f] = s.str();
+  }
+  return files;
+}
+
+ContentChecks kitChecks() {
+  ContentChecks checks;
+  ClassRegistry registry;
+  registerDragDropClasses(registry);
+  checks.knownClasses = registry.names();
+  addDragDropChecks(checks);
+  return checks;
+}
+
+TEST(ExerciseChecks, TheScenarioFixtureLoadsAndItsFaultsAreNamedByTheLoader) {
+  auto files = fixtureFiles();
+  auto good = loadContentFromMemory(files, kitChecks());
+  for (const auto& e : good.errors) ADD_FAILURE() << e.text();
+  ASSERT_NE(good.library, nullptr);
+
+  auto& text = files["exercise.json"];
+  size_t at = text.find("\"tries\": \"3\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "\"tries\": \"three\"");
+  auto bad = loadContentFromMemory(files, kitChecks());
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_EQ(
+      bad.errors[0].text(),
+      "exercise.json: symbol Exercise, frame 1, field tries: Parameters component (child 28) must hold a "
+      "whole number (-1 for unlimited tries), not \"three\"");
+}
+
+}  // namespace
+}  // namespace morur::testing

@@ -1,0 +1,120 @@
+// Setting up an exercise: the components write their settings onto the elements, fill the shared
+// registries in creation order and turn dragging on; the settings component's texts replace the
+// layout's; faults in the layout write the fixed debug lines; the kit event copies itself whole.
+#include "dragndrop/components.hpp"
+
+#include <gtest/gtest.h>
+
+#include "dragndrop/drag_drop_events.hpp"
+#include "exercise_fixture.hpp"
+
+namespace morur::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ExerciseSetup, ElementsCarryTheirSettingsAndAreDraggable) {
+  ExerciseSpec spec;
+  spec.cards = {{"aval1", {{"haftom1_target", "hashtom1_target"}}, "12", "34"},
+                {"dovom1", std::nullopt, "", ""}};
+  ExerciseWorld x(spec, false);
+  Node& a = x.el("aval1");
+  EXPECT_EQ(a.field("correctTargets"), Value(Value::List{"haftom1_target", "hashtom1_target"}));
+  EXPECT_EQ(a.field("onDragPressFunction").toText(), "dragPress");
+  EXPECT_EQ(a.field("onDragCorrectFunction").toText(), "dragCorrect");
+  EXPECT_EQ(a.field("hasTarget"), Value(false));
+  EXPECT_EQ(a.field("correctX").toText(), "12");
+  EXPECT_EQ(a.field("xpos"), Value(10.0));
+  EXPECT_EQ(a.field("ypos"), Value(800.0));
+  EXPECT_TRUE(a.buttonMode);
+  auto* comp = dynamic_cast<Drag*>(a.field("comp").node().get());
+  ASSERT_NE(comp, nullptr);
+  EXPECT_EQ(comp->element(), &a);
+  EXPECT_FALSE(comp->visible);
+  // A card without a list is registered and draggable like the others.
+  EXPECT_FALSE(x.el("dovom1").field("correctTargets").isSet());
+  EXPECT_TRUE(x.draggable("dovom1"));
+  EXPECT_EQ(Parameters::Drags, (Lines{"aval1", "dovom1"}));
+  EXPECT_EQ(x.el("haftom1_target").field("hasDrag"), Value(false));
+}
+
+TEST(ExerciseSetup, RegistryOrderIsComponentCreationOrder) {
+  ExerciseSpec spec;
+  spec.reverseComponents = true;
+  ExerciseWorld x(spec);
+  EXPECT_EQ(Parameters::Drags, (Lines{"sheshom1", "panjom1", "charom1", "sevom1", "dovom1", "aval1"}));
+  EXPECT_EQ(Parameters::Targets.front(), "davazdahom1_target");
+  EXPECT_EQ(Parameters::Targets.back(), "haftom1_target");
+}
+
+TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTick) {
+  ExerciseSpec spec;
+  spec.layoutMessage1 = "a layout text";
+  ExerciseWorld x(spec, false);
+  EXPECT_EQ(x.feedback(), "layout text");
+  EXPECT_EQ(x.page().myDragDrop != nullptr, true);
+  x.w.ticks(1);
+  EXPECT_EQ(x.feedback(), "Good luck! you have 3 tries.");
+  auto setup = Parameters::id.lock();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->parent(), &x.page());
+  EXPECT_FALSE(setup->visible);
+  EXPECT_EQ(setup->field("message1").toText(), "Please complete the activity!");
+  EXPECT_EQ(setup->field("message42").toText(),
+            "You have _score answers correct, here are the correct answers!");
+  EXPECT_EQ(Parameters::messages().size(), 10u);
+}
+
+TEST(ExerciseSetup, ComponentsNamingNoElementWriteTheirLinesAndStayVisible) {
+  ExerciseSpec spec;
+  spec.misspeltCard = "avl1";
+  spec.slotComponents = defaultSlots();
+  spec.slotComponents[2] = "nohom_target";
+  ExerciseWorld x(spec);
+  Lines log = x.log();
+  EXPECT_EQ(
+      std::count(log.begin(), log.end(), "A drag component is not correctly associated with a drag element"),
+      1);
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "A target component is not associated correctly with a target element"),
+            1);
+  EXPECT_EQ(Parameters::Drags.size(), 6u);
+  EXPECT_EQ(Parameters::Targets.size(), 5u);
+  EXPECT_FALSE(x.el("nohom1_target").hasField("hasDrag"));
+  int visibleComponents = 0;
+  for (const auto& c : x.page().children()) {
+    if ((dynamic_cast<Drag*>(c.get()) || dynamic_cast<Target*>(c.get())) && c->visible) ++visibleComponents;
+  }
+  EXPECT_EQ(visibleComponents, 2);
+  // The exercise runs with the others: a card dropped on the unregistered slot lies on no target.
+  x.drop("sevom1", "nohom1_target");
+  EXPECT_EQ(x.log(), (Lines{"dragPress sevom1", "dragRelease sevom1"}));
+  EXPECT_EQ(x.pos("sevom1").x, x.home(2).x);
+}
+
+TEST(ExerciseSetup, KitEventCloneKeepsKindFlagsAndArguments) {
+  DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {"aval1"});
+  auto copy = e.clone();
+  auto* k = dynamic_cast<DragDropEvents*>(copy.get());
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->type, "drag_released");
+  EXPECT_TRUE(k->bubbles);
+  EXPECT_TRUE(k->cancelable);
+  EXPECT_EQ(k->arg, (Lines{"aval1"}));
+  EXPECT_STREQ(DragDropEvents::DND_FINISHED, "dnd_finished");
+}
+
+TEST(ExerciseSetup, MissingButtonsWriteTheirLinesAndDraggingStillWorks) {
+  ExerciseSpec spec;
+  spec.withSubmit = false;
+  spec.withReset = false;
+  ExerciseWorld x(spec);
+  EXPECT_EQ(x.log(),
+            (Lines{"No submit has been button detected on the stage (compulsory), instance name \"submit\"",
+                   "No reset has been button detected on the stage (optional), instance name \"reset\""}));
+  x.drop("aval1", "haftom1_target");
+  EXPECT_EQ(x.log(), (Lines{"dragPress aval1", "dragRelease aval1", "aval1 dragCorrect haftom1_target"}));
+}
+
+}  // namespace
+}  // namespace morur::testing
