@@ -1,1 +1,185 @@
-int main() { return 0; }
+// morur's command line: runs the app in a window (the default), or headless on a virtual clock
+// driven by a scenario script (docs/scenario.md). Bad options print "morur: ..." and exit 2;
+// content that fails its checks prints every problem and exits 1.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "backends/headless/headless_host.hpp"
+#include "backends/headless/scenario.hpp"
+#include "backends/raster/screenshot.hpp"
+#include "backends/sdl/window_app.hpp"
+#include "runtime/content_loader.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: morur [options]\n"
+    "  (no options)        run the app in a window\n"
+    "  --headless          run without a window on a virtual clock; needs --script\n"
+    "  --script FILE|-     run the scenario script FILE (- reads standard input)\n"
+    "  --window            run the script (or the app) in the real window\n"
+    "  --fullscreen        fill the screen (window only)\n"
+    "  --content DIR       the content folder (default: the one the build was made with)\n"
+    "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
+    "  --seed N            seed of the app's random numbers\n"
+    "  --trace             write developer trace lines to standard error\n"
+    "  --help              show this text\n"
+    "The scenario language is described in docs/scenario.md.\n";
+
+struct Options {
+  bool headless = false, window = false, fullscreen = false, trace = false;
+  std::optional<std::string> script, content, arch;
+  std::optional<uint64_t> seed;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::string defaultContentDir() {
+#ifdef MORUR_CONTENT_DIR
+  std::error_code ec;
+  if (std::filesystem::is_directory(MORUR_CONTENT_DIR, ec)) return MORUR_CONTENT_DIR;
+#endif
+  return "content";
+}
+
+uint64_t parseSeed(const std::string& s) {
+  uint64_t v = 0;
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) {
+    throw UsageError{"--seed needs a whole number, not \"" + s + "\""};
+  }
+  for (char c : s) {
+    if (v > (UINT64_MAX - uint64_t(c - '0')) / 10) throw UsageError{"--seed " + s + " is too large"};
+    v = v * 10 + uint64_t(c - '0');
+  }
+  return v;
+}
+
+Options parse(const std::vector<std::string>& args, bool& help) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool inlineValue = false;
+    if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> std::string {
+      if (inlineValue) return value;
+      if (i + 1 >= args.size()) throw UsageError{flag + " needs a value"};
+      return args[++i];
+    };
+    auto noValue = [&] {
+      if (inlineValue) throw UsageError{flag + " takes no value"};
+    };
+    if (flag == "--help" || flag == "-h") {
+      noValue();
+      help = true;
+    } else if (flag == "--headless") {
+      noValue();
+      o.headless = true;
+    } else if (flag == "--window") {
+      noValue();
+      o.window = true;
+    } else if (flag == "--fullscreen") {
+      noValue();
+      o.fullscreen = true;
+    } else if (flag == "--trace") {
+      noValue();
+      o.trace = true;
+    } else if (flag == "--script") {
+      o.script = takeValue();
+      if (o.script->empty()) throw UsageError{"--script needs a file name or -"};
+    } else if (flag == "--content") {
+      o.content = takeValue();
+      if (o.content->empty()) throw UsageError{"--content needs a folder"};
+    } else if (flag == "--arch") {
+      o.arch = takeValue();
+      if (o.arch->empty()) throw UsageError{"--arch needs a name"};
+    } else if (flag == "--seed") {
+      o.seed = parseSeed(takeValue());
+    } else {
+      throw UsageError{"unknown option \"" + args[i] + "\" (see --help)"};
+    }
+  }
+  if (help) return o;
+  if (o.headless && o.window) throw UsageError{"--headless and --window exclude each other"};
+  if (o.headless && o.fullscreen) throw UsageError{"--fullscreen needs the window, not --headless"};
+  if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
+  return o;
+}
+
+int runHeadless(const Options& o) {
+  std::string dir = o.content.value_or(defaultContentDir());
+
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (*o.script != "-") {
+    file.open(*o.script);
+    if (!file) {
+      std::cerr << "morur: cannot read the script " << *o.script << '\n';
+      return 2;
+    }
+    in = &file;
+  }
+
+  morur::LoadResult content = morur::loadContent(dir, morur::appContentChecks());
+  if (!content.errors.empty() || !content.library) {
+    for (const auto& e : content.errors) std::cerr << e.text() << '\n';
+    if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
+    return 1;
+  }
+
+  morur::HeadlessOptions options;
+  options.arch = o.arch.value_or("x86_64");
+  options.seed = o.seed;
+  try {
+    morur::HeadlessHost host(content.library, options, std::cout, o.trace ? &std::cerr : nullptr,
+                             [](morur::Stage& stage, const std::string& out, std::string& error) {
+                               return morur::writeScreenshot(stage, out, error);
+                             });
+    host.start();
+    return morur::runScenario(*in, std::cout, std::cerr, host);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "morur: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options o;
+  bool help = false;
+  try {
+    o = parse(args, help);
+  } catch (const UsageError& e) {
+    std::cerr << "morur: " << e.message << '\n';
+    return 2;
+  }
+  if (help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (o.headless) return runHeadless(o);
+
+  morur::WindowOptions w;
+  w.contentDir = o.content.value_or(defaultContentDir());
+  w.fullscreen = o.fullscreen;
+  w.arch = o.arch.value_or("");
+  w.seed = o.seed.value_or(0);
+  w.script = o.script.value_or("");
+  w.trace = o.trace;
+  return morur::runWindowApp(w);
+}

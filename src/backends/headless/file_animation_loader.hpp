@@ -1,0 +1,46 @@
+// FileAnimationLoader: reads the animation files of the content folder ("m/baby1" is
+// CONTENT/m/baby1.json) and parses them. Threaded, one worker thread reads the files in request
+// order and calls `done` there (the window uses this; the stage moves results to its own thread);
+// otherwise `done` runs inside load() and the stage delivers the result on its next tick anyway.
+// A path that leaves the content folder (absolute, or with a ".." step) is refused with an error.
+// Depends on: runtime/platform, runtime/animation_file. Destruction finishes the file being read,
+// drops requests not yet started (their `done` is never called) and joins the worker.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "runtime/platform.hpp"
+
+namespace morur {
+
+class FileAnimationLoader : public AnimationLoader {
+ public:
+  FileAnimationLoader(std::string contentDir, bool threaded);
+  ~FileAnimationLoader() override;
+  FileAnimationLoader(const FileAnimationLoader&) = delete;
+  FileAnimationLoader& operator=(const FileAnimationLoader&) = delete;
+
+  void load(const std::string& path, Done done) override;
+  // Stops the worker (as destruction does); later loads run synchronously.
+  void shutdown();
+
+  // Reads and parses one animation now, on the calling thread.
+  std::shared_ptr<const AnimationData> read(const std::string& path, std::string& error) const;
+
+ private:
+  void work();
+
+  std::string dir_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::pair<std::string, Done>> queue_;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace morur

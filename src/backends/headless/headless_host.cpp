@@ -1,0 +1,40 @@
+#include "backends/headless/headless_host.hpp"
+
+#include "app/app.hpp"
+
+namespace morur {
+
+HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const HeadlessOptions& options,
+                           std::ostream& out, std::ostream* traceOut, Screenshooter screenshot,
+                           ClassSetup classes)
+    : library_(std::move(library)),
+      platform_(out, traceOut, options.arch, double(library_->totalBytes())),
+      mixer_(*library_, [this](const std::string& line) { platform_.trace(line); }),
+      loader_(library_->dir, false),
+      screenshot_(std::move(screenshot)) {
+  if (classes) {
+    classes(classes_);
+  } else {
+    registerAppClasses(classes_);
+  }
+  stage_ = std::make_unique<Stage>(*library_, classes_, platform_, mixer_, loader_);
+  if (options.seed) stage_->seed(*options.seed);
+  mixer_.setClock([this] { return stage_->now(); });
+}
+
+HeadlessHost::~HeadlessHost() {
+  loader_.shutdown();
+  stage_.reset();
+}
+
+void HeadlessHost::start() { stage_->start(); }
+
+bool HeadlessHost::screenshot(const std::string& file, std::string& error) {
+  if (!screenshot_) {
+    error = "screenshots are not available in this build";
+    return false;
+  }
+  return screenshot_(*stage_, file, error);
+}
+
+}  // namespace morur
