@@ -12,7 +12,8 @@ void FramePainter::paint(Stage& stage, cairo_surface_t* target) {
   cairo_t* cr = cairo_create(target);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  Rect area = box.pixelRect();
+  cairo_rectangle(cr, area.x, area.y, area.w, area.h);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);

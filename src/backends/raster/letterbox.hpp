@@ -18,6 +18,8 @@ struct Letterbox {
 
   // Stage coordinates to output pixels.
   Affine toPixels() const { return {scale, 0, 0, scale, x, y}; }
+  // The stage's area in whole output pixels (what is cleared and clipped to).
+  Rect pixelRect() const { return {x, y, std::round(width), std::round(height)}; }
   // Output pixels to stage coordinates (for pointer input).
   Point toStage(Point px) const { return {(px.x - x) / scale, (px.y - y) / scale}; }
 };

@@ -70,21 +70,43 @@ std::string ImageDifference::describe() const {
   return s.str();
 }
 
-ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance) {
+static int channelDistance(uint32_t p, uint32_t q) {
+  int worst = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+  }
+  return worst;
+}
+
+// The share of pixels of `a` that find no pixel within tolerance near the same place in `b`.
+static double unmatchedShare(const RasterImage& a, const RasterImage& b, int tolerance, int radius) {
+  size_t unmatched = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      uint32_t p = a.pixels[size_t(y) * a.width + x];
+      bool matched = channelDistance(p, b.pixels[size_t(y) * b.width + x]) <= tolerance;
+      for (int dy = -radius; dy <= radius && !matched; ++dy) {
+        for (int dx = -radius; dx <= radius && !matched; ++dx) {
+          int u = x + dx, v = y + dy;
+          if (u < 0 || v < 0 || u >= b.width || v >= b.height) continue;
+          matched = channelDistance(p, b.pixels[size_t(v) * b.width + u]) <= tolerance;
+        }
+      }
+      if (!matched) ++unmatched;
+    }
+  }
+  return double(unmatched) / double(a.pixels.size());
+}
+
+ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance,
+                              int shiftRadius) {
   ImageDifference d;
   d.sameSize = a.width == b.width && a.height == b.height && !a.empty();
   if (!d.sameSize) return d;
-  size_t differing = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    uint32_t p = a.pixels[i], q = b.pixels[i];
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      worst = std::max(worst, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
-    }
-    d.maxChannel = std::max(d.maxChannel, worst);
-    if (worst > channelTolerance) ++differing;
-  }
-  d.differingShare = double(differing) / double(a.pixels.size());
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    d.maxChannel = std::max(d.maxChannel, channelDistance(a.pixels[i], b.pixels[i]));
+  d.differingShare = std::max(unmatchedShare(a, b, channelTolerance, shiftRadius),
+                              unmatchedShare(b, a, channelTolerance, shiftRadius));
   return d;
 }
 

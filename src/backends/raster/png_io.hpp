@@ -23,7 +23,10 @@ struct ImageDifference {
 };
 
 // Compares two images pixel by pixel: a pixel differs when one of its channels differs by more
-// than `channelTolerance`.
-ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance);
+// than `channelTolerance` from the pixel at the same place in the other image and, with a
+// `shiftRadius`, from every pixel of the other image within that many pixels (so that an edge
+// drawn one pixel over does not count). Both directions are checked; the worse one is reported.
+ImageDifference compareImages(const RasterImage& a, const RasterImage& b, int channelTolerance,
+                              int shiftRadius = 0);
 
 }  // namespace morur

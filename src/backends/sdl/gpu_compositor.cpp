@@ -116,8 +116,8 @@ void GpuCompositor::draw(Stage& stage) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_Rect stageRect{int(layout_.x), int(layout_.y), int(std::lround(layout_.width)),
-                     int(std::lround(layout_.height))};
+  Rect area = layout_.pixelRect();
+  SDL_Rect stageRect{int(area.x), int(area.y), int(area.w), int(area.h)};
   SDL_RenderSetClipRect(renderer_, &stageRect);
   SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
   SDL_RenderFillRect(renderer_, &stageRect);
