@@ -62,12 +62,12 @@ struct MascotPage {
 };
 
 inline constexpr std::array<MascotPage, 25> kMascots{{
-    {2, "baby4", "mv"},     {4, "baby2", "mv1"},    {6, "baby3", "mv2"},    {8, "baby4", "mv3"},
-    {10, "baby2", "mv4"},   {12, "baby3", "mv5"},   {20, "baby4", "mv9"},   {22, "baby1", "mv10"},
-    {24, "baby3", "mv11"},  {32, "baby4", "mv15"},  {34, "baby2", "mv16"},  {36, "baby3", "mv17"},
-    {46, "baby4", "mv18"},  {48, "baby2", "mv19"},  {50, "baby3", "mv20"},  {58, "baby4", "mv21"},
-    {60, "baby2", "mv22"},  {62, "baby3", "mv23"},  {64, "baby4", "mv24"},  {66, "baby2", "mv25"},
-    {68, "baby3", "mv26"},  {76, "baby4", "mv27"},  {78, "baby1", "mv28"},  {80, "baby3", "mv29"},
+    {2, "baby4", "mv"},    {4, "baby2", "mv1"},   {6, "baby3", "mv2"},   {8, "baby4", "mv3"},
+    {10, "baby2", "mv4"},  {12, "baby3", "mv5"},  {20, "baby4", "mv9"},  {22, "baby1", "mv10"},
+    {24, "baby3", "mv11"}, {32, "baby4", "mv15"}, {34, "baby2", "mv16"}, {36, "baby3", "mv17"},
+    {46, "baby4", "mv18"}, {48, "baby2", "mv19"}, {50, "baby3", "mv20"}, {58, "baby4", "mv21"},
+    {60, "baby2", "mv22"}, {62, "baby3", "mv23"}, {64, "baby4", "mv24"}, {66, "baby2", "mv25"},
+    {68, "baby3", "mv26"}, {76, "baby4", "mv27"}, {78, "baby1", "mv28"}, {80, "baby3", "mv29"},
     {88, "baby4", "mv30"},
 }};
 

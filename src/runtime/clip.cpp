@@ -73,7 +73,8 @@ void Clip::insertPlaced(size_t index, std::shared_ptr<Node> n) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(n));
 }
 
-void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made, std::vector<std::shared_ptr<Node>>& arrived) {
+void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
+                      std::vector<std::shared_ptr<Node>>& arrived) {
   for (size_t idx : def_->byFrame[static_cast<size_t>(f)]) {
     if (auto it = placed_.find(idx); it != placed_.end() && !it->second.expired()) continue;
     const Placement& pl = def_->placements[idx];

@@ -34,8 +34,8 @@ class Clip : public Node {
   int resolve(const FrameRef& f) const;
 
   // ---- the playhead
-  void stopAt(const FrameRef& f);   // go to the frame and stop
-  void playFrom(const FrameRef& f); // go to the frame and play
+  void stopAt(const FrameRef& f);    // go to the frame and stop
+  void playFrom(const FrameRef& f);  // go to the frame and play
   void play();
   void stop();
   void stepForward();  // one frame on and stop; nothing on the last frame
@@ -59,7 +59,8 @@ class Clip : public Node {
   void setPlaying(bool p);
   // Builds the placements of frame f that are not there yet; collects the clips made (children
   // before parents) and the nodes that came onto the screen.
-  void buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made, std::vector<std::shared_ptr<Node>>& arrived);
+  void buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
+                  std::vector<std::shared_ptr<Node>>& arrived);
   void insertPlaced(size_t index, std::shared_ptr<Node> n);
   void runFrameAction(int f);
   // Starts the sounds of frame f when the clip is on the screen.

@@ -40,9 +40,12 @@ struct Affine {
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
   }
   Affine then(const Affine& outer) const {  // apply this, then outer
-    return {outer.a * a + outer.c * b,           outer.b * a + outer.d * b,
-            outer.a * c + outer.c * d,           outer.b * c + outer.d * d,
-            outer.a * tx + outer.c * ty + outer.tx, outer.b * tx + outer.d * ty + outer.ty};
+    return {outer.a * a + outer.c * b,
+            outer.b * a + outer.d * b,
+            outer.a * c + outer.c * d,
+            outer.b * c + outer.d * d,
+            outer.a * tx + outer.c * ty + outer.tx,
+            outer.b * tx + outer.d * ty + outer.ty};
   }
   Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   bool invertible() const { return std::abs(a * d - b * c) > 1e-12; }

@@ -17,8 +17,9 @@ enum class GlideProperty { X, Y };
 class Glide : public std::enable_shared_from_this<Glide> {
  public:
   // Starts at once from the property's current value; `finished` runs after the last update.
-  static std::shared_ptr<Glide> start(Stage& stage, Node& node, GlideProperty prop, double to, double duration,
-                                      double updatesPerSecond = 40, std::function<void()> finished = {});
+  static std::shared_ptr<Glide> start(Stage& stage, Node& node, GlideProperty prop, double to,
+                                      double duration, double updatesPerSecond = 40,
+                                      std::function<void()> finished = {});
   // Quadratic ease-out: the share of the way covered at u = elapsed / duration (0..1).
   static double ease(double u) { return 2 * u - u * u; }
   bool done() const { return done_; }

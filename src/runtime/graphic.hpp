@@ -21,8 +21,8 @@ struct Color {
 struct ShapeGraphic {
   enum class Kind { Rect, Ellipse };
   Kind kind = Kind::Rect;
-  Rect box;             // in the node's own coordinates
-  double radius = 0;    // corner radius of a Rect
+  Rect box;           // in the node's own coordinates
+  double radius = 0;  // corner radius of a Rect
   Color fill{0, 0, 0, 0};
   Color stroke{0, 0, 0, 0};
   double strokeWidth = 0;
@@ -32,14 +32,14 @@ struct TextGraphic {
   enum class Align { Start, Center, End };
   enum class Direction { Auto, Rtl, Ltr };
   std::string text;
-  Rect box;              // the text's box: lines wrap at its width and are aligned inside it
-  double size = 28;      // font size in stage units
+  Rect box;          // the text's box: lines wrap at its width and are aligned inside it
+  double size = 28;  // font size in stage units
   bool bold = false;
   Color color{0, 0, 0, 255};
   Align align = Align::Start;
   Direction direction = Direction::Auto;  // Auto: right to left when the text holds Persian/Arabic
-  std::string font;      // empty: chosen by script (Noto Sans Arabic for Persian, Noto Sans else)
-  bool vcenter = true;   // centre the lines vertically in the box
+  std::string font;     // empty: chosen by script (Noto Sans Arabic for Persian, Noto Sans else)
+  bool vcenter = true;  // centre the lines vertically in the box
 };
 
 struct PictureGraphic {

@@ -209,7 +209,8 @@ size_t Node::listenerCount(const std::string& type) const {
 }
 
 bool Node::onClick(const void* owner, std::string name, std::function<void()> fn) {
-  return addListener(events::kClick, HandlerKey{owner, std::move(name)}, [fn = std::move(fn)](Event&) { fn(); });
+  return addListener(events::kClick, HandlerKey{owner, std::move(name)},
+                     [fn = std::move(fn)](Event&) { fn(); });
 }
 
 void Node::dispatch(Event& e) {

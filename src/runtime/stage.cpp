@@ -336,7 +336,8 @@ void Stage::drainPosted() {
 
 void Stage::deliverArrivals(const std::vector<std::shared_ptr<Node>>& nodes) {
   for (const auto& n : nodes) {
-    if (Clip* c = n->asClip(); c && !c->def().music.empty()) mixer_.setMusic(c, c->def().music, c->isPlaying());
+    if (Clip* c = n->asClip(); c && !c->def().music.empty())
+      mixer_.setMusic(c, c->def().music, c->isPlaying());
   }
   for (const auto& n : nodes) {
     if (!n->onStage()) continue;

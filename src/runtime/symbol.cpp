@@ -28,7 +28,8 @@ void SymbolDef::index() {
   byFrame.assign(static_cast<size_t>(frames) + 1, {});
   for (size_t i = 0; i < placements.size(); ++i) {
     const auto& p = placements[i];
-    for (int f = std::max(1, p.from); f <= std::min(frames, p.to); ++f) byFrame[static_cast<size_t>(f)].push_back(i);
+    for (int f = std::max(1, p.from); f <= std::min(frames, p.to); ++f)
+      byFrame[static_cast<size_t>(f)].push_back(i);
   }
 }
 

@@ -31,18 +31,18 @@ struct Keyframe {
 // its state. It is either an instance of a symbol (a clip) or an inline graphic (a plain node, such
 // as a text field or a shape, which takes no input of its own).
 struct Placement {
-  std::string name;                  // instance name, may be empty
-  std::string symbol;                // symbol id, empty for an inline graphic
-  const SymbolDef* def = nullptr;    // resolved symbol
-  Graphic graphic;                   // inline graphic when symbol is empty
+  std::string name;                // instance name, may be empty
+  std::string symbol;              // symbol id, empty for an inline graphic
+  const SymbolDef* def = nullptr;  // resolved symbol
+  Graphic graphic;                 // inline graphic when symbol is empty
   int from = 1, to = 1;
-  std::vector<Keyframe> keys;        // at least one, the first at `from`, ascending
+  std::vector<Keyframe> keys;             // at least one, the first at `from`, ascending
   std::map<std::string, Value> settings;  // written onto the instance after it is created
   bool visible = true;
   // Overrides the default (clips take input, graphics resolve to their clip); false makes the
   // whole subtree let the pointer through.
   std::optional<bool> mouseEnabled;
-  std::string where;                 // "file: symbol S, placement N" for messages
+  std::string where;  // "file: symbol S, placement N" for messages
 
   bool covers(int f) const { return f >= from && f <= to; }
   // The transform at frame f (f within the span).
@@ -56,11 +56,11 @@ struct SymbolDef {
   std::string file;       // the content file that defined it
   int frames = 1;
   std::map<std::string, int> labels;
-  std::vector<Placement> placements;  // bottom to top
-  Graphic graphic;                    // drawn below the children
+  std::vector<Placement> placements;                    // bottom to top
+  Graphic graphic;                                      // drawn below the children
   std::map<int, std::vector<std::string>> frameSounds;  // sounds started on arriving at a frame
-  std::string music;                  // music carried by the clip while it plays
-  std::map<std::string, Value> fields;  // fields every instance starts with
+  std::string music;                                    // music carried by the clip while it plays
+  std::map<std::string, Value> fields;                  // fields every instance starts with
   bool buttonMode = false;
 
   // Placement indices covering each frame (index 0 unused).
@@ -72,8 +72,8 @@ struct SymbolDef {
 
 struct SoundDef {
   std::string name;
-  std::string file;        // path below the content folder
-  double duration = 0;     // seconds
+  std::string file;     // path below the content folder
+  double duration = 0;  // seconds
 };
 
 struct ContentLibrary {
@@ -84,9 +84,9 @@ struct ContentLibrary {
   std::map<std::string, std::shared_ptr<SymbolDef>> symbols;
   std::map<std::string, SoundDef> sounds;
   // Byte counts of the content files: those the start page needs first, and all of them.
-  std::vector<std::string> files;      // every file, start-page files first
-  std::vector<uint64_t> fileBytes;     // same order
-  size_t firstFiles = 0;               // how many of `files` the start page needs
+  std::vector<std::string> files;   // every file, start-page files first
+  std::vector<uint64_t> fileBytes;  // same order
+  size_t firstFiles = 0;            // how many of `files` the start page needs
 
   const SymbolDef* find(const std::string& id) const {
     auto it = symbols.find(id);

@@ -20,8 +20,8 @@ SymbolDef& LibBuilder::symbol(const std::string& id, int frames, const std::stri
   return *s;
 }
 
-Placement& LibBuilder::place(const std::string& parentId, const std::string& symbolId, const std::string& name,
-                             int from, int to, double x, double y) {
+Placement& LibBuilder::place(const std::string& parentId, const std::string& symbolId,
+                             const std::string& name, int from, int to, double x, double y) {
   auto& parent = *lib.symbols.at(parentId);
   Placement p;
   p.name = name;

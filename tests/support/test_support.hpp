@@ -21,8 +21,8 @@ class LibBuilder {
   LibBuilder();
   SymbolDef& symbol(const std::string& id, int frames = 1, const std::string& className = "");
   // Places `symbolId` (empty: an inline graphic node) in `parentId` on frames from..to.
-  Placement& place(const std::string& parentId, const std::string& symbolId, const std::string& name, int from,
-                   int to, double x = 0, double y = 0);
+  Placement& place(const std::string& parentId, const std::string& symbolId, const std::string& name,
+                   int from, int to, double x = 0, double y = 0);
   // A rectangle graphic for a symbol, so its instances have a size for hit and overlap tests.
   void box(const std::string& id, double w, double h);
   void label(const std::string& id, const std::string& label, int frame);
