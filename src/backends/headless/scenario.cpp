@@ -129,6 +129,10 @@ std::string treeOf(Node& n) {
 
 // ---- [SECTION] running a line
 
+// Limits that keep a mistyped count from running for hours.
+constexpr long long kMaxTicks = 1000000;
+constexpr double kMaxWait = 86400;
+
 class Runner {
  public:
   Runner(std::ostream& out, ScenarioHost& host) : out_(out), host_(host) {}
@@ -213,11 +217,13 @@ void Runner::run(const std::vector<Token>& t) {
     arity(t, 0, 1, "tick [N]");
     long long n = t.size() == 2 ? parseInteger(t[1], "N") : 1;
     if (n < 0) throw ScriptError("tick count must not be negative");
+    if (n > kMaxTicks) throw ScriptError("tick count " + t[1].text + " is too large (at most 1000000)");
     ticks(n);
   } else if (cmd == "wait") {
     arity(t, 1, 1, "wait SECONDS");
     double s = parseNumber(t[1], "SECONDS");
     if (s < 0) throw ScriptError("wait needs a time that is not negative");
+    if (s > kMaxWait) throw ScriptError("wait " + t[1].text + " is too long (at most 86400 seconds)");
     waitFor(s);
   } else if (cmd == "click") {
     arity(t, 1, 1, "click PATH");

@@ -30,7 +30,9 @@ class ScenarioHost {
 
 // Runs the script read from `in` line by line (each line runs as soon as it is read and its output
 // is flushed). Returns 0 at the end of the script or when the app exits; 2 after printing
-// "script:LINE: what is wrong" to `err` for a malformed line.
+// "script:LINE: what is wrong" to `err` for a malformed line; 1 after printing
+// "script:LINE: the app failed: REASON" when the app itself throws something other than a content
+// fault.
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, ScenarioHost& host);
 
 }  // namespace morur
