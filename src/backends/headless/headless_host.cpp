@@ -19,11 +19,14 @@ HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const 
   }
   stage_ = std::make_unique<Stage>(*library_, classes_, platform_, mixer_, loader_);
   if (options.seed) stage_->seed(*options.seed);
-  mixer_.setClock([this] { return stage_->now(); });
+  // While the stage is being taken down (leaving notices may still reach the mixer) the clock
+  // stands at its last update.
+  mixer_.setClock([this] { return stage_ ? stage_->now() : lastNow_; });
 }
 
 HeadlessHost::~HeadlessHost() {
   loader_.shutdown();
+  lastNow_ = stage_->now();
   stage_.reset();
 }
 

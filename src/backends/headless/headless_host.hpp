@@ -59,6 +59,7 @@ class HeadlessHost : public ScenarioHost {
   HeadlessMixer mixer_;
   FileAnimationLoader loader_;
   std::unique_ptr<Stage> stage_;
+  double lastNow_ = 0;
   Screenshooter screenshot_;
 };
 
