@@ -52,6 +52,7 @@ LoadResult loadContent(const std::string& dir, const ContentChecks& checks = {})
 
 // The same over in-memory files (relative path -> text); pictures and sounds are looked up in the
 // same map. Used by tests and the fuzz target.
-LoadResult loadContentFromMemory(const std::map<std::string, std::string>& files, const ContentChecks& checks = {});
+LoadResult loadContentFromMemory(const std::map<std::string, std::string>& files,
+                                 const ContentChecks& checks = {});
 
 }  // namespace morur
