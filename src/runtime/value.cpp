@@ -93,8 +93,11 @@ std::string formatNumber(double n) {
   if (std::isnan(n)) return "nan";
   if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
   if (n == 0) return "0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, n);
+  // Plain decimal digits ("100000", "0.0001"), never an exponent, for any number a page or a
+  // position can hold; the shortest form that reads back exactly.
+  char buf[512];
+  auto res = std::abs(n) < 1e21 ? std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed)
+                                : std::to_chars(buf, buf + sizeof buf, n);
   return std::string(buf, res.ptr);
 }
 

@@ -270,9 +270,20 @@ TEST(Value, ANodeReferenceDoesNotKeepItsNodeAlive) {
 
 TEST(Value, NumbersPrintInTheirShortestDecimalForm) {
   const std::pair<double, const char*> cases[] = {
-      {1, "1"},        {0.5, "0.5"},          {340.5, "340.5"},
-      {-1, "-1"},      {-0.0, "0"},           {0.1 + 0.2, "0.30000000000000004"},
-      {1e21, "1e+21"}, {std::nan(""), "nan"}, {1.0 / 3, "0.3333333333333333"},
+      {1, "1"},
+      {0.5, "0.5"},
+      {340.5, "340.5"},
+      {-1, "-1"},
+      {-0.0, "0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e21, "1e+21"},
+      {std::nan(""), "nan"},
+      {1.0 / 3, "0.3333333333333333"},
+      // No exponent for everyday magnitudes: a large tick count or a tiny share stays readable.
+      {100000, "100000"},
+      {1e6, "1000000"},
+      {0.0001, "0.0001"},
+      {-2.5e-7, "-0.00000025"},
   };
   for (auto [n, text] : cases) EXPECT_EQ(formatNumber(n), text) << n;
 }
