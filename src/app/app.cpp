@@ -5,12 +5,14 @@
 #include "app/app_root.hpp"
 #include "app/page_map.hpp"
 #include "app/transition_clip.hpp"
+#include "menu/menu.hpp"
 
 namespace morur {
 
 void registerAppClasses(ClassRegistry& registry) {
   registry.add<AppRoot>("AppRoot");
   registry.add<TransitionClip>("TransitionClip");
+  registerMenuClasses(registry);
 }
 
 ContentChecks appContentChecks() {
@@ -30,6 +32,7 @@ ContentChecks appContentChecks() {
   for (const auto& s : pages::kSubjects) {
     need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
   }
+  addMenuChecks(checks);
   return checks;
 }
 

@@ -1,0 +1,54 @@
+#include "menu/home_menu.hpp"
+
+#include "app/app_root.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+void HomeMenu::frameAction(int frame) {
+  using namespace catalogue;
+  if (frame == kTitleFrame) {
+    stop();
+    wire("playb", [this] { stepForward(); });
+    wire("darbara", [this] { stopAt(std::string(kAboutLabel)); });
+    wire("moshakhasat", [this] { stopAt(std::string(kDetailsLabel)); });
+  } else if (frame == kChooserFrame) {
+    wire("back", [this] { stopAt(kTitleFrame); });
+  } else if (const LessonList* list = listOnFrame(frame)) {
+    wireList(*list);
+  } else if (frame == kFirstInfoFrame) {
+    wire("back23", [this] { stopAt(kTitleFrame); });
+  } else if (frame == kSecondInfoFrame) {
+    wire("back24", [this] { stopAt(kTitleFrame); });
+  }
+}
+
+void HomeMenu::wireList(const catalogue::LessonList& list) {
+  for (const auto& lesson : list.lessons) {
+    int page = lesson.page;
+    wire(lesson.name, [this, page] { openLesson(page); });
+  }
+  const catalogue::Subject* subject = list.subject;
+  wire(list.back, [this, subject] { backToChooser(*subject); });
+  for (const auto* link : {&list.next, &list.previous}) {
+    if (!*link) continue;
+    std::string label = (*link)->label;
+    wire((*link)->button, [this, label] { stopAt(label); });
+  }
+}
+
+void HomeMenu::wire(const std::string& button, std::function<void()> fn) {
+  child(button).onClick(this, button, std::move(fn));
+}
+
+void HomeMenu::openLesson(int page) {
+  appRoot(*this).startTransition(page);
+  stage().mixer().stopAll();
+}
+
+void HomeMenu::backToChooser(const catalogue::Subject& subject) {
+  stopAt(catalogue::kChooserFrame);
+  clip(catalogue::kCarousel).stopAt(catalogue::letterLabel(subject));
+}
+
+}  // namespace morur

@@ -1,0 +1,35 @@
+// HomeMenu (class Symbol22copy_505, placed on root page 152 as `menu`): the whole home page. Each of
+// its 34 frames is one screen: 1 the title, 2 the subject chooser with the carousel, 3-32 the thirty
+// lesson lists, 33 and 34 the about and details screens (labels "darbare", "moshakhasat").
+// Depends on: app (the root's transition), catalogue. The menu never plays: every way into a frame is
+// a go-and-stop or a step forward, so only frame 1's action stops it; each action wires its buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "menu/catalogue.hpp"
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class HomeMenu : public Clip {
+ public:
+  using Clip::Clip;
+
+  static constexpr const char* kAboutLabel = "darbare";
+  static constexpr const char* kDetailsLabel = "moshakhasat";
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  void wireList(const catalogue::LessonList& list);
+  void wire(const std::string& button, std::function<void()> fn);
+  // A lesson button: the root's transition to the lesson page, then every sound stops.
+  void openLesson(int page);
+  // A list's back button: the subject chooser, with the carousel turned to the list's subject.
+  void backToChooser(const catalogue::Subject& subject);
+};
+
+}  // namespace morur

@@ -1,0 +1,128 @@
+// Registration and content checks of the menu. The required children come from the same tables the
+// frame actions use, so the content cannot drift from the code without a load error.
+#include "menu/menu.hpp"
+
+#include <string>
+
+#include "menu/catalogue.hpp"
+#include "menu/home_menu.hpp"
+#include "menu/subject_carousel.hpp"
+
+namespace morur {
+
+namespace {
+
+constexpr int kCarouselMinFrames = 90;
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void addMenuChildren(ContentChecks& checks) {
+  using namespace catalogue;
+  auto need = [&](int frame, const std::string& name, const std::string& why) {
+    checks.requiredChildren.push_back({kHomeMenuClass, frame, frame, name, why});
+  };
+  for (const char* b : {"playb", "darbara", "moshakhasat"}) need(kTitleFrame, b, "the title screen wires it");
+  need(kChooserFrame, "back", "the subject chooser wires it");
+  need(kChooserFrame, kCarousel,
+       "the subject chooser shows the carousel and the lists' back buttons turn it");
+  for (const auto& list : lessonLists()) {
+    const std::string why = "the lesson list " + quoted(list.label) + " wires it";
+    for (const auto& lesson : list.lessons) need(list.frame, lesson.name, why);
+    need(list.frame, list.back, why);
+    if (list.next) need(list.frame, list.next->button, why);
+    if (list.previous) need(list.frame, list.previous->button, why);
+  }
+  need(kFirstInfoFrame, "back23", "the information screen on frame 33 wires it");
+  need(kSecondInfoFrame, "back24", "the information screen on frame 34 wires it");
+}
+
+void addCarouselChildren(ContentChecks& checks) {
+  for (const auto& stop : SubjectCarousel::stops()) {
+    const std::string why = "the carousel's stop on frame " + std::to_string(stop.frame) + " wires it";
+    auto need = [&](std::string_view name) {
+      checks.requiredChildren.push_back({kCarouselClass, stop.frame, stop.frame, std::string(name), why});
+    };
+    need(stop.subject);
+    if (stop.next.kind != SubjectCarousel::Move::Kind::None) need(stop.next.button);
+    if (stop.before.kind != SubjectCarousel::Move::Kind::None) need(stop.before.button);
+  }
+}
+
+void checkMenuSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+  using namespace catalogue;
+  auto error = [&](int frame, const std::string& message) {
+    errors.push_back({s.file, s.id, frame, "labels", message});
+  };
+  if (s.frames != kMenuFrames) {
+    errors.push_back({s.file, s.id, 0, "frames",
+                      "the home menu has " + std::to_string(kMenuFrames) + " frames (one per screen), not " +
+                          std::to_string(s.frames)});
+    return;
+  }
+  for (const auto& list : lessonLists()) {
+    auto at = s.labelFrame(list.label);
+    if (at != list.frame) {
+      error(list.frame, "the lesson list " + quoted(list.label) + " must be labelled on frame " +
+                            std::to_string(list.frame) + (at ? ", not " + std::to_string(*at) : ""));
+    }
+  }
+  auto about = s.labelFrame(HomeMenu::kAboutLabel), details = s.labelFrame(HomeMenu::kDetailsLabel);
+  bool infoOk = about && details && *about != *details &&
+                (*about == kFirstInfoFrame || *about == kSecondInfoFrame) &&
+                (*details == kFirstInfoFrame || *details == kSecondInfoFrame);
+  if (!infoOk) {
+    error(kFirstInfoFrame, "frames 33 and 34 carry the labels \"darbare\" and \"moshakhasat\", one each");
+  }
+}
+
+void checkCarouselSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+  if (s.frames < kCarouselMinFrames) {
+    errors.push_back({s.file, s.id, 0, "frames",
+                      "the subject carousel needs at least " + std::to_string(kCarouselMinFrames) +
+                          " frames (stops on frame 1 and every fifth frame to 90), not " +
+                          std::to_string(s.frames)});
+    return;
+  }
+  for (const auto& stop : SubjectCarousel::stops()) {
+    for (const auto* move : {&stop.next, &stop.before}) {
+      if (move->kind != SubjectCarousel::Move::Kind::GoToAndPlay) continue;
+      const std::string label(move->label);
+      if (!s.labelFrame(label)) {
+        errors.push_back({s.file, s.id, stop.frame, "labels",
+                          "the button " + quoted(std::string(move->button)) + " goes to the label " +
+                              quoted(label) + ", which the carousel does not have"});
+      }
+    }
+  }
+  for (const auto& subject : catalogue::kSubjects) {
+    const std::string letter = catalogue::letterLabel(subject);
+    auto at = s.labelFrame(letter);
+    const auto* stop = at ? SubjectCarousel::stopOn(*at) : nullptr;
+    if (!stop || stop->subject != subject.id) {
+      errors.push_back({s.file, s.id, at.value_or(0), "labels",
+                        "the letter label " + quoted(letter) + " must stand on a stop frame of " +
+                            quoted(std::string(subject.id)) +
+                            " (the lists' back buttons turn the carousel there)"});
+    }
+  }
+}
+
+}  // namespace
+
+void registerMenuClasses(ClassRegistry& registry) {
+  registry.add<HomeMenu>(kHomeMenuClass);
+  registry.add<SubjectCarousel>(kCarouselClass);
+}
+
+void addMenuChecks(ContentChecks& checks) {
+  addMenuChildren(checks);
+  addCarouselChildren(checks);
+  checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    for (const auto& [id, s] : lib.symbols) {
+      if (s->className == kHomeMenuClass) checkMenuSymbol(*s, errors);
+      if (s->className == kCarouselClass) checkCarouselSymbol(*s, errors);
+    }
+  });
+}
+
+}  // namespace morur

@@ -1,0 +1,75 @@
+// The menu's content checks: the real content with one fault put in, loaded from memory; each fault
+// must be reported with the symbol, the frame and what is wrong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "runtime/content_loader.hpp"
+
+namespace morur {
+namespace {
+
+std::map<std::string, std::string> realContent() {
+  std::map<std::string, std::string> files;
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(MORUR_CONTENT_DIR)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    files[fs::relative(e.path(), MORUR_CONTENT_DIR).generic_string()] = text.str();
+  }
+  return files;
+}
+
+std::string allErrors(const LoadResult& r) {
+  std::string out;
+  for (const auto& e : r.errors) out += e.text() + "\n";
+  return out;
+}
+
+TEST(MenuChecks, TheRealContentPasses) {
+  auto r = loadContentFromMemory(realContent(), appContentChecks());
+  EXPECT_TRUE(r.library) << allErrors(r);
+}
+
+TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
+  struct Case {
+    const char* fault;
+    std::string from, to;  // replaced once in `file`
+    std::string expected;  // a fragment of one error line
+    std::string file = "menu.json";
+  };
+  const Case cases[] = {
+      {"a list's next button misnamed", "\"nextfarsi1\", \"\", \"back1\"", "\"nextfarsi\", \"\", \"back1\"",
+       "symbol HomeMenu, frame 3, field children: no child named \"nextfarsi1\""},
+      {"a lesson button misnamed in the catalogue", "\"bolom17\", 12, 5]", "\"bolom71\", 12, 5]",
+       "frame 12, field children: no child named \"bolom17\"", "catalogue.json"},
+      {"a list label on the wrong frame", "\"riazi1\": 8,", "\"riazi1\": 9,",
+       "\"riazi1\" must be labelled on frame 8, not 9"},
+      {"an information label missing", "\"moshakhasat\": 34", "\"moshakhasa\": 34",
+       "\"darbare\" and \"moshakhasat\""},
+      {"a carousel before label missing", "\"goghrafia1\": 66,", "\"goghrafia\": 66,",
+       "\"beforejoghrafia\" goes to the label \"goghrafia1\""},
+      {"a letter label on another subject's stop", "\"e\": 45", "\"e\": 40", "the letter label \"e\""},
+  };
+  const auto base = realContent();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    auto files = base;
+    std::string& text = files.at(c.file);
+    auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    auto r = loadContentFromMemory(files, appContentChecks());
+    EXPECT_FALSE(r.library);
+    std::string errors = allErrors(r);
+    EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
+  }
+}
+
+}  // namespace
+}  // namespace morur

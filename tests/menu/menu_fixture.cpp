@@ -1,0 +1,61 @@
+#include "menu/menu_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/app.hpp"
+#include "runtime/content_loader.hpp"
+
+namespace morur::testing {
+
+std::shared_ptr<const ContentLibrary> MenuApp::content() {
+  static LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  for (const auto& e : loaded.errors) ADD_FAILURE() << e.text();
+  return loaded.library;
+}
+
+MenuApp::MenuApp() : lib(content()) {
+  if (!lib) throw std::runtime_error("the content did not load");
+  registerAppClasses(classes);
+  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, loader);
+  stage->start();
+  tick();
+}
+
+AppRoot& MenuApp::root() { return dynamic_cast<AppRoot&>(*stage->root()); }
+
+Node* MenuApp::find(const std::string& dotted) { return root().findPath(dotted); }
+
+Clip& MenuApp::clip(const std::string& dotted) {
+  Node* n = find(dotted);
+  if (!n || !n->asClip()) throw std::runtime_error("no clip at " + dotted);
+  return *n->asClip();
+}
+
+void MenuApp::click(const std::string& dotted) {
+  Node* n = find(dotted);
+  if (!n) throw std::runtime_error("no node at " + dotted);
+  Rect r = n->screenBounds();
+  Point p{r.x + r.w / 2, r.y + r.h / 2};
+  Node* hit = stage->hitTarget(p);
+  bool inside = false;
+  for (Node* h = hit; h; h = h->parent()) inside = inside || h == n;
+  if (!inside)
+    throw std::runtime_error("a click on " + dotted + " reaches " + (hit ? hit->path() : "nothing"));
+  stage->pointerDown(p);
+  stage->pointerUp(p);
+}
+
+int MenuApp::ticksUntilStopped(const std::string& dotted, int limit) {
+  for (int n = 1; n <= limit; ++n) {
+    tick();
+    Node* c = find(dotted);
+    if (!c || !c->asClip() || !c->asClip()->isPlaying()) return n;
+  }
+  return -1;
+}
+
+void MenuApp::tick(int n) {
+  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
+}
+
+}  // namespace morur::testing
