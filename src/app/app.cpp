@@ -5,6 +5,7 @@
 #include "app/app_root.hpp"
 #include "app/page_map.hpp"
 #include "app/transition_clip.hpp"
+#include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 
 namespace morur {
@@ -12,6 +13,7 @@ namespace morur {
 void registerAppClasses(ClassRegistry& registry) {
   registry.add<AppRoot>("AppRoot");
   registry.add<TransitionClip>("TransitionClip");
+  registerDragDropClasses(registry);
   registerMenuClasses(registry);
 }
 
@@ -33,6 +35,7 @@ ContentChecks appContentChecks() {
     need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
   }
   addMenuChecks(checks);
+  addDragDropChecks(checks);
   return checks;
 }
 

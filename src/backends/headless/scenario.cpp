@@ -313,15 +313,21 @@ void Runner::run(const std::vector<Token>& t) {
     } else {
       stage().guard("script playfrom " + t[1].text, [&] { c.playFrom(f); });
     }
-  } else if (cmd == "play" || cmd == "stop") {
-    arity(t, 1, 1, cmd == "play" ? "play PATH" : "stop PATH");
+  } else if (cmd == "play" || cmd == "stop" || cmd == "stepforward" || cmd == "stepback") {
+    arity(t, 1, 1, (cmd + " PATH").c_str());
     Clip& c = clip(t[1].text);
     auto keep = c.shared_from_this();
-    if (cmd == "play") {
-      stage().guard("script play " + t[1].text, [&] { c.play(); });
-    } else {
-      stage().guard("script stop " + t[1].text, [&] { c.stop(); });
-    }
+    stage().guard("script " + cmd + " " + t[1].text, [&] {
+      if (cmd == "play") {
+        c.play();
+      } else if (cmd == "stop") {
+        c.stop();
+      } else if (cmd == "stepforward") {
+        c.stepForward();
+      } else {
+        c.stepBack();
+      }
+    });
   } else if (cmd == "print") {
     print(t);
   } else if (cmd == "screenshot") {
