@@ -77,7 +77,8 @@ TEST(TextRaster, WrapsAtTheBoxWidthAndCentresVertically) {
   TextRasterizer r;
   TextGraphic t;
   t.text =
-      "ده کتاب درسی، ۱۵۰ درس برای مرور، با تمرین‌های کشیدن و رها "
+      "ده کتاب درسی، ۱۵۰ درس برای مرور، با تمرین‌های کشیدن و "
+      "رها "
       "کردن";
   t.box = {10, 20, 200, 300};
   t.size = 24;

@@ -142,11 +142,13 @@ TEST(WindowCompositor, MatchesTheSoftwarePainter) {
   }
 }
 
-TEST(WindowCompositor, OneTexturePerGraphicKeptAcrossFrames) {
+TEST(WindowCompositor, GraphicsThatDrawTheSamePixelsShareATexture) {
   Scene s;
   size_t textures = 0;
   composited(*s.w.stage, 360, 640, &textures, true);
-  EXPECT_EQ(textures, 7u);
+  // Seven graphics: the card drawn at the same density three times (moved, turned, mirrored) is
+  // one texture; the card scaled by 1.5 is another.
+  EXPECT_EQ(textures, 5u);
 }
 
 }  // namespace

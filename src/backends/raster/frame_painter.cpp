@@ -33,23 +33,26 @@ void FramePainter::paint(Stage& stage, cairo_surface_t* target) {
     bool stale = false;
     auto& entry = cache_.lookup(item, frame, density, stale);
     if (stale) {
-      auto image = std::make_shared<RasterImage>(rasterizer_.rasterize(*item.graphic, entry.density, frame));
-      if (!image->empty()) {
-        cairo_surface_t* s = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(image->pixels.data()), CAIRO_FORMAT_ARGB32, image->width,
-            image->height, image->width * 4);
-        entry.payload.surface = std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
-        entry.payload.image = std::move(image);
-      }
+      entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
+        Painted p;
+        p.image = std::make_shared<RasterImage>(rasterizer_.rasterize(*item.graphic, entry.density, frame));
+        if (!p.image->empty()) {
+          cairo_surface_t* s = cairo_image_surface_create_for_data(
+              reinterpret_cast<unsigned char*>(p.image->pixels.data()), CAIRO_FORMAT_ARGB32, p.image->width,
+              p.image->height, p.image->width * 4);
+          p.surface = std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+        }
+        return p;
+      });
     }
-    if (!entry.payload.image) continue;
-    const RasterImage& img = *entry.payload.image;
+    if (!entry.payload || !entry.payload->surface) continue;
+    const RasterImage& img = *entry.payload->image;
     Affine m = imagePlacement(toPx, img.originX, img.originY, img.density);
     cairo_save(cr);
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
     cairo_transform(cr, &cm);
-    cairo_set_source_surface(cr, entry.payload.surface.get(), 0, 0);
+    cairo_set_source_surface(cr, entry.payload->surface.get(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_rectangle(cr, 0, 0, img.width, img.height);
     cairo_clip(cr);
@@ -57,6 +60,7 @@ void FramePainter::paint(Stage& stage, cairo_surface_t* target) {
     cairo_restore(cr);
   }
   cache_.sweep();
+  shared_.sweep();
   cairo_destroy(cr);
   cairo_surface_flush(target);
 }

@@ -23,7 +23,9 @@ class FramePainter {
   void paint(Stage& stage, cairo_surface_t* target);
   // True when an animation in the last painted frame will show another frame later.
   bool moving() const { return moving_; }
+  // Nodes with a cached raster, and the distinct rasters they share.
   size_t cachedImages() const { return cache_.size(); }
+  size_t distinctImages() const { return shared_.size(); }
 
  private:
   struct Painted {
@@ -31,7 +33,8 @@ class FramePainter {
     std::shared_ptr<cairo_surface_t> surface;
   };
   Rasterizer& rasterizer_;
-  RasterCache<Painted> cache_;
+  RasterCache<std::shared_ptr<const Painted>> cache_;
+  SharedRasters<const Painted> shared_;
   std::vector<DrawItem> items_;
   bool moving_ = false;
 };

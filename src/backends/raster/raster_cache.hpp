@@ -3,12 +3,15 @@
 // changing from frame to frame, a copy within a quarter of the wanted density is kept, so a scaling
 // glide does not rasterise on every frame; once the scale settles the copy is made again at the
 // exact density. Entries of nodes not drawn in a frame are dropped at its end.
+// SharedRasters lets nodes whose graphics draw the same pixels share one copy (the same picture on
+// consecutive pages, six cards with one face), so a page change does not rasterise them again.
 // Depends on: draw_list. `Payload` is what a painter keeps per copy (pixels, a texture).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "runtime/draw_list.hpp"
@@ -70,6 +73,33 @@ class RasterCache {
  private:
   std::unordered_map<const Node*, Entry> entries_;
   uint64_t generation_ = 1;
+};
+
+// The identity of what a graphic draws at a density and animation frame: graphics with equal keys
+// draw the same pixels.
+std::string rasterKey(const Graphic& g, double density, int frame);
+
+template <class Payload>
+class SharedRasters {
+ public:
+  // The copy for `key`, made with `make()` when no node holds one.
+  template <class Make>
+  std::shared_ptr<Payload> get(const std::string& key, Make&& make) {
+    auto& slot = copies_[key];
+    if (auto p = slot.lock()) return p;
+    auto p = std::make_shared<Payload>(make());
+    slot = p;
+    return p;
+  }
+  // Forgets the copies no node holds any more.
+  void sweep() {
+    for (auto it = copies_.begin(); it != copies_.end();)
+      it = it->second.expired() ? copies_.erase(it) : std::next(it);
+  }
+  size_t size() const { return copies_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::weak_ptr<Payload>> copies_;
 };
 
 }  // namespace morur

@@ -8,6 +8,12 @@
 
 #include "backends/raster/raster_canvas.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the patterns behind pango's per-thread font map until the process ends; the
+// leak checker of sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace morur {
 
 namespace {

@@ -26,7 +26,10 @@ GpuCompositor::GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer)
   }
 }
 
-GpuCompositor::~GpuCompositor() { cache_.clear(); }
+GpuCompositor::~GpuCompositor() {
+  cache_.clear();
+  shared_.sweep();
+}
 
 GpuCompositor::Texture GpuCompositor::upload(const RasterImage& image) {
   Texture t;
@@ -136,12 +139,17 @@ void GpuCompositor::draw(Stage& stage) {
     moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
     bool stale = false;
     auto& entry = cache_.lookup(item, frame, density, stale);
-    if (stale) entry.payload = upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
-    const Texture& t = entry.payload;
-    if (!t.texture) continue;
+    if (stale) {
+      entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
+        return upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
+      });
+    }
+    if (!entry.payload || !entry.payload->texture) continue;
+    const Texture& t = *entry.payload;
     place(t, imagePlacement(toPx, t.originX, t.originY, t.density), item.alpha);
   }
   cache_.sweep();
+  shared_.sweep();
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

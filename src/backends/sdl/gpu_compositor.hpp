@@ -2,7 +2,7 @@
 // stage letterboxed into the renderer's real output pixels, each graphic rasterised once at the
 // density it is shown at and kept as one texture until it changes, then placed with its node's
 // transform (SDL_RenderCopyExF for moves, scales, flips and rotations; SDL_RenderGeometry for the
-// rare skewed transform) and opacity.
+// rare skewed transform) and opacity. Nodes whose graphics draw the same pixels share a texture.
 // Textures hold the rasterisers' premultiplied pixels as they are, with a premultiplied blend mode,
 // where the renderer supports custom blend modes; elsewhere (the software renderer) the pixels are
 // un-premultiplied on upload and drawn with ordinary alpha blending.
@@ -33,11 +33,15 @@ class GpuCompositor {
   // True when an animation in the last frame drawn will show another frame later.
   bool moving() const { return moving_; }
   // Forgets every texture (after the renderer lost them).
-  void dropTextures() { cache_.clear(); }
+  void dropTextures() {
+    cache_.clear();
+    shared_.sweep();
+  }
   bool premultiplied() const { return premultiplied_; }
   // Where the stage stood in the last frame drawn, in output pixels.
   const Letterbox& layout() const { return layout_; }
-  size_t textures() const { return cache_.size(); }
+  // Distinct textures in use (nodes that draw the same pixels share one).
+  size_t textures() const { return shared_.size(); }
 
  private:
   struct Texture {
@@ -53,7 +57,8 @@ class GpuCompositor {
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   bool premultiplied_ = false;
   int maxTexture_ = 4096;
-  RasterCache<Texture> cache_;
+  RasterCache<std::shared_ptr<const Texture>> cache_;
+  SharedRasters<const Texture> shared_;
   std::vector<DrawItem> items_;
   std::vector<uint32_t> scratch_;
   Letterbox layout_;

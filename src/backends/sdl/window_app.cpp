@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/app.hpp"
@@ -26,29 +27,39 @@ int runWindowApp(const WindowOptions& options) {
     }
   }
 
-  LoadResult content = loadContent(options.contentDir, appContentChecks());
-  if (!content.errors.empty() || !content.library) {
-    for (const auto& e : content.errors) std::cerr << e.text() << '\n';
-    if (content.errors.empty())
-      std::cerr << "morur: the content in " << options.contentDir << " did not load\n";
-    return 1;
-  }
-
+  // The content is checked and loaded while the window and its renderer are being made (a
+  // script needs the stage's size for its window first, so it loads before).
+  auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
+    LoadResult content = loadContent(dir, appContentChecks());
+    if (!content.errors.empty() || !content.library) {
+      for (const auto& e : content.errors) std::cerr << e.text() << '\n';
+      if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
+      return nullptr;
+    }
+    return content.library;
+  };
   SessionSetup setup;
   setup.options = options;
   setup.scripted = script != nullptr;
+  std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
+    std::promise<std::shared_ptr<const ContentLibrary>> ready;
+    ready.set_value(load());
+    library = ready.get_future().share();
+    if (!library.get()) return 1;
     // One window pixel per stage unit, so that a screenshot through the window matches the
     // headless one of the same script.
-    setup.width = int(std::lround(content.library->stageWidth));
-    setup.height = int(std::lround(content.library->stageHeight));
+    setup.width = int(std::lround(library.get()->stageWidth));
+    setup.height = int(std::lround(library.get()->stageHeight));
     setup.vsync = false;
+  } else {
+    library = std::async(std::launch::async, load).share();
   }
   std::string error;
   try {
-    auto session = WindowSession::open(content.library, setup, error);
+    auto session = WindowSession::open([&library] { return library.get(); }, setup, error);
     if (!session) {
-      std::cerr << "morur: " << error << '\n';
+      if (!error.empty()) std::cerr << "morur: " << error << '\n';
       return 1;
     }
     session->start();

@@ -1,5 +1,9 @@
 #include "backends/sdl/window_session.hpp"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,10 +16,19 @@ namespace morur {
 
 std::unique_ptr<WindowSession> WindowSession::open(std::shared_ptr<const ContentLibrary> library,
                                                    const SessionSetup& setup, std::string& error) {
+  return open([library] { return library; }, setup, error);
+}
+
+std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library, const SessionSetup& setup,
+                                                   std::string& error) {
+#if defined(__GLIBC__)
+  // Rasters and textures are large blocks made and freed on every page change. A fixed threshold
+  // keeps them mapped on their own and handed back to the system when freed; glibc would otherwise
+  // raise the threshold after the first such free and let the heap grow page after page.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   std::unique_ptr<WindowSession> s(new WindowSession());
   s->setup_ = setup;
-  s->library_ = std::move(library);
-  const ContentLibrary& lib = *s->library_;
   std::ostream& out = setup.out ? *setup.out : std::cout;
   std::ostream* traceOut = setup.options.trace ? &std::cerr : nullptr;
 
@@ -59,6 +72,12 @@ std::unique_ptr<WindowSession> WindowSession::open(std::shared_ptr<const Content
     return nullptr;
   }
 
+  s->library_ = library();
+  if (!s->library_) {
+    error.clear();
+    return nullptr;
+  }
+  const ContentLibrary& lib = *s->library_;
   s->reader_ = std::make_unique<ContentReader>(lib, [p = s.get()](const std::string& line) {
     // The reader's worker may report before the platform exists only in theory; lines go to the
     // platform's trace once it is there.

@@ -42,9 +42,15 @@ struct SessionSetup {
 
 class WindowSession {
  public:
+  using LibrarySource = std::function<std::shared_ptr<const ContentLibrary>()>;
   // Opens the window over loaded content; nullptr (with `error` set) when SDL cannot give one.
   static std::unique_ptr<WindowSession> open(std::shared_ptr<const ContentLibrary> library,
                                              const SessionSetup& setup, std::string& error);
+  // The same, asking `library` for the content only once the window and its renderer are there, so
+  // that loading the content (on another thread) and starting the video system overlap. A source
+  // that gives nothing ends the opening with nullptr and an empty `error`.
+  static std::unique_ptr<WindowSession> open(const LibrarySource& library, const SessionSetup& setup,
+                                             std::string& error);
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;

@@ -1,0 +1,201 @@
+// Starting: in this process (content loaded, checked, the app built, the first tick showing the
+// home page, its first frame painted at 720x1280), and as a new process of the real binary (what a
+// pupil waits for, font set-up included). Peak memory: a child process of this benchmark walks
+// through twenty pages, painting each at 1080x1920 with one painter (as the window keeps its
+// cache), in a fresh process, and its peak resident size is read (VmHWM, the process's own
+// high-water mark: getrusage's ru_maxrss of a child would also count the parent's memory at the
+// moment it was spawned).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/app.hpp"
+#include "backends/raster/frame_painter.hpp"
+#include "backends/sdl/window_session.hpp"
+#include "bench_support.hpp"
+
+extern char** environ;
+
+namespace morur::bench {
+
+// The peak resident size of this process so far, in kB (VmHWM: the high-water mark of its own
+// memory since it was started).
+static long peakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The child's part of BM_PeakMemoryTwentyPages (bench_main.cpp calls it for --memory-run): twenty
+// pages, thirty frames each, at 1080x1920, on the software path or in a real window; the peak is
+// written to `report`.
+int memoryRun(bool window, const std::string& report) {
+  LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  if (!r.library) {
+    for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.text().c_str());
+    return 1;
+  }
+  std::ostringstream out;
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<WindowSession> session;
+  Stage* stage = nullptr;
+  if (window) {
+    SessionSetup setup;
+    setup.options.contentDir = r.library->dir;
+    setup.scripted = true;
+    setup.width = 1080;
+    setup.height = 1920;
+    setup.vsync = false;
+    setup.out = &out;
+    std::string error;
+    session = WindowSession::open(r.library, setup, error);
+    if (!session) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 3;
+    }
+    session->start();
+    stage = &session->stage();
+  } else {
+    host = std::make_unique<HeadlessHost>(r.library, HeadlessOptions{}, out, nullptr);
+    host->start();
+    stage = &host->stage();
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1080, 1920);
+  Rasterizer rasterizer(r.library->dir);
+  FramePainter painter(rasterizer);
+  int last = std::min(151, stage->root()->totalFrames());
+  int pages = 0;
+  for (int page = 2; pages < 20 && page <= last; page += std::max(1, (last - 1) / 20), ++pages) {
+    stage->guard("bench", [&] { stage->root()->stopAt(page); });
+    for (int i = 0; i < 30; ++i) {
+      stage->advanceTo(stage->nextTickMicros());
+      if (session) {
+        session->render();
+      } else {
+        painter.paint(*stage, surface);
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  std::ofstream(report) << peakResidentKb() << " " << pages << "\n";
+  return 0;
+}
+
+namespace {
+
+void BM_StartToHomePage(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
+  for (auto _ : state) {
+    LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    if (!r.library) {
+      state.SkipWithError(
+          ("the content does not load: " + (r.errors.empty() ? "" : r.errors[0].text())).c_str());
+      break;
+    }
+    std::ostringstream out;
+    HeadlessHost host(r.library, HeadlessOptions{}, out, nullptr);
+    host.start();
+    host.stage().advanceTo(host.stage().nextTickMicros());
+    Rasterizer rasterizer(r.library->dir);
+    FramePainter painter(rasterizer);
+    painter.paint(host.stage(), surface);
+    if (host.stage().root()->currentFrame() != 152)
+      state.SkipWithError("the first tick did not show the home page");
+  }
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_StartToHomePage)->Unit(benchmark::kMillisecond);
+
+// Runs a command to its end; returns its exit status (and what it used).
+int spawnAndWait(std::vector<std::string> args, rusage* used = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  rusage r{};
+  wait4(pid, &status, 0, &r);
+  if (used) *used = r;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A new process of the real binary, from launch until the home page is on the screen, then exit:
+// headless (the first frame painted in software and written as a PNG, which adds the encoding),
+// or in the window (SDL, the GPU renderer and the first frame presented; needs a display).
+void BM_ColdStartProcess(benchmark::State& state) {
+  bool window = state.range(0) != 0;
+  std::string base = "/tmp/morur_bench_start_" + std::to_string(getpid());
+  std::string script = base + ".script", shot = base + ".png";
+  if (window) {
+    std::ofstream(script) << "tick\nprint page\n";
+  } else {
+    std::ofstream(script) << "tick\nscreenshot " << shot << "\n";
+  }
+  if (window && !std::getenv("DISPLAY")) {
+    state.SkipWithError("no display (run under Xvfb)");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<std::string> args = {MORUR_BINARY, window ? "--window" : "--headless", "--script", script};
+    if (spawnAndWait(args) != 0) {
+      state.SkipWithError("morur failed");
+      break;
+    }
+  }
+  state.SetLabel(window ? "window, first frame presented" : "headless, first frame as PNG");
+  std::remove(script.c_str());
+  std::remove(shot.c_str());
+}
+BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeakMemoryTwentyPages(benchmark::State& state) {
+  bool window = state.range(0) != 0;
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) {
+    state.SkipWithError("cannot find the benchmark binary");
+    return;
+  }
+  path[n] = 0;
+  std::string report = "/tmp/morur_bench_memory_" + std::to_string(getpid());
+  long kb = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    int status = spawnAndWait({path, window ? "--memory-run-window" : "--memory-run", report});
+    if (status == 3) {
+      state.SkipWithError("no window can be opened here (run under Xvfb)");
+      return;
+    }
+    if (status != 0 || !(std::ifstream(report) >> kb >> pages)) {
+      state.SkipWithError("the memory run failed");
+      return;
+    }
+  }
+  std::remove(report.c_str());
+  state.counters["peak_rss_MB"] = double(kb) / 1024.0;
+  state.SetLabel(std::string(window ? "window (GPU path)" : "software path") + ", " + std::to_string(pages) +
+                 " pages at 1080x1920");
+}
+BENCHMARK(BM_PeakMemoryTwentyPages)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace morur::bench
