@@ -7,6 +7,7 @@
 #include "app/transition_clip.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
+#include "widgets/overlays.hpp"
 
 namespace morur {
 
@@ -15,6 +16,7 @@ void registerAppClasses(ClassRegistry& registry) {
   registry.add<TransitionClip>("TransitionClip");
   registerDragDropClasses(registry);
   registerMenuClasses(registry);
+  registerOverlayClasses(registry);
 }
 
 ContentChecks appContentChecks() {
@@ -35,6 +37,7 @@ ContentChecks appContentChecks() {
     need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
   }
   addMenuChecks(checks);
+  addOverlayChecks(checks);
   addDragDropChecks(checks);
   return checks;
 }

@@ -1,0 +1,49 @@
+// MenuOverlay: the menu that the lesson page's `home` button opens over the page (root instance
+// `menoo`). Its frame is its state: frame 1 closed, frames 2 up to the open frame the opening
+// animation, the open frame holding still with its buttons live, the frames after it the closing
+// animation, which wraps to frame 1 and stops there. The members differ in their open frame and in
+// what their buttons do (a small table per member).
+// Depends on: runtime. The root is reached through the stage (`link`, `wh`, `help`), never by type,
+// so the overlay also works inside the board's own copy of the chrome.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class MenuOverlay : public Clip {
+ public:
+  // What one of the open frame's buttons does.
+  struct Button {
+    enum class Kind { GoToPage, OpenHelp, Close };
+    std::string_view name;
+    Kind kind;
+    int page = 0;             // GoToPage: the root page the transition shows
+    bool stopSounds = false;  // GoToPage: stop all sounds first
+  };
+  struct Member {
+    std::string_view className;
+    int openFrame;
+    std::vector<Button> buttons;  // attached in this order at the open frame
+  };
+  static const std::vector<Member>& members();
+  static const Member* memberFor(const std::string& className);
+
+  MenuOverlay(Stage& stage, const SymbolDef& def);
+
+  const Member& member() const { return *member_; }
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  void act(const Button& b);
+
+  const Member* member_;
+};
+
+}  // namespace morur

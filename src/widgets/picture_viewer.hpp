@@ -1,0 +1,47 @@
+// PictureViewer: a panel that shows a picture over the page. Frame 1 is closed; sending it to frame 2
+// opens it (one member plays an opening animation to its open frame 44, the other is open on frame 2
+// at once). On the open frame `closee` closes it (frame 1) and `aks` reveals the picture: the child
+// clip `pic` goes to its frame 2, the picture, and plays on from there or stops, by member.
+// PictureHolder is the behaviour of such a `pic`: it rests on frame 1 (picture covered) and on its
+// last frame, so a played reveal ends on the finished picture instead of looping.
+// Depends on: runtime.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class PictureViewer : public Clip {
+ public:
+  struct Member {
+    std::string_view className;
+    int openFrame;      // 2: open at once; otherwise frame 2 plays the opening animation
+    bool picturePlays;  // `aks`: `pic` goes to frame 2 and plays (true) or stops (false)
+  };
+  static const std::vector<Member>& members();
+  static const Member* memberFor(const std::string& className);
+
+  PictureViewer(Stage& stage, const SymbolDef& def);
+
+  const Member& member() const { return *member_; }
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  const Member* member_;
+};
+
+class PictureHolder : public Clip {
+ public:
+  using Clip::Clip;
+
+ protected:
+  void frameAction(int frame) override;
+};
+
+}  // namespace morur

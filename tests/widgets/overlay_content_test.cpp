@@ -1,0 +1,172 @@
+// The overlays' content checks, and what the real content promises: each fault put into the real
+// content (or into a small fixture, where the fault would hide behind other errors) is reported with
+// its symbol, frame and reason; every lesson page's menu leads home.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "runtime/content_loader.hpp"
+#include "widgets/menu_overlay.hpp"
+#include "widgets/overlay_fixture.hpp"
+#include "widgets/overlays.hpp"
+
+namespace morur::testing {
+namespace {
+
+std::map<std::string, std::string> realContent() {
+  std::map<std::string, std::string> files;
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::recursive_directory_iterator(MORUR_CONTENT_DIR)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    files[fs::relative(e.path(), MORUR_CONTENT_DIR).generic_string()] = text.str();
+  }
+  return files;
+}
+
+std::string allErrors(const LoadResult& r) {
+  std::string out;
+  for (const auto& e : r.errors) out += e.text() + "\n";
+  return out;
+}
+
+struct Fault {
+  const char* what;
+  std::string file, from, to;  // `from` replaced once by `to` in `file`
+  std::string expected;        // a fragment of one error line
+};
+
+void expectReported(const std::map<std::string, std::string>& base, const Fault& f,
+                    const ContentChecks& checks) {
+  SCOPED_TRACE(f.what);
+  auto files = base;
+  auto& text = files.at(f.file);
+  auto at = text.find(f.from);
+  ASSERT_NE(at, std::string::npos) << "the fixture lacks " << f.from;
+  ASSERT_EQ(text.find(f.from, at + 1), std::string::npos) << f.from << " is not unique";
+  text.replace(at, f.from.size(), f.to);
+  auto r = loadContentFromMemory(files, checks);
+  EXPECT_FALSE(r.library);
+  EXPECT_NE(allErrors(r).find(f.expected), std::string::npos) << allErrors(r);
+}
+
+TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
+  const Fault faults[] = {
+      {"the classic menu's second close button misnamed", "overlays.json", "[\"bbb\", \"OverlayCloseButton\"",
+       "[\"bb\", \"OverlayCloseButton\"",
+       "symbol Symbol16asdasd_47, frame 3, field children: no child named \"bbb\" on frame 3: the menu "
+       "overlay's open frame 3 attaches it"},
+      {"the history menu's lesson 13 button misnamed", "overlays.json", "[\"marahel\",", "[\"marahal\",",
+       "symbol Symbol16asdasdcopy_132, frame 10, field children: no child named \"marahel\""},
+      {"the back button of the help held on frame 2 missing there", "overlays.json",
+       "{\"name\": \"bazgasht\", \"symbol\": \"OverlayBackButton\", \"frames\": \"2-15\"",
+       "{\"name\": \"bazgasht\", \"symbol\": \"OverlayBackButton\", \"frames\": \"3-15\"",
+       "symbol Symbol10adasdacopy_71, frame 2, field children: no child named \"bazgasht\""},
+      {"a quick viewer without its picture", "overlays.json",
+       "{\"name\": \"pic\", \"symbol\": \"${pic}\", \"frames\": \"2\"",
+       "{\"name\": \"picture\", \"symbol\": \"${pic}\", \"frames\": \"2\"",
+       "symbol PictureViewerTownMap, frame 2, field children: no child named \"pic\""},
+      {"the root's menu on some pages is a help overlay", "start.json",
+       "{\"name\": \"menoo\", \"symbol\": \"Symbol16asdasdcopy_132\"",
+       "{\"name\": \"menoo\", \"symbol\": \"Symbol10adasdacopy2_128\"",
+       "symbol AppRoot, frame 26, field children: the root's \"menoo\" must be a menu overlay (class "
+       "Symbol16asdasd_47 or Symbol16asdasdcopy_132), not symbol \"Symbol10adasdacopy2_128\""},
+      {"a lesson page without a help overlay", "start.json",
+       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy2_128\", \"frames\": \"26-35\"}",
+       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy2_128\", \"frames\": \"27-35\"}",
+       "symbol AppRoot, frame 26, field children: no child named \"help\" on frame 26: every lesson page's "
+       "`alamt` opens it"},
+  };
+  const auto base = realContent();
+  for (const auto& f : faults) expectReported(base, f, appContentChecks());
+}
+
+// A fixture: a root that places one overlay symbol (defined in `symbols`, JSON text).
+std::map<std::string, std::string> fixture(const std::string& symbols) {
+  return {
+      {"manifest.json",
+       R"({"stage": {"width": 720, "height": 1280, "frameRate": 30}, "root": "Root", "start": ["root.json"],
+           "files": [], "sounds": {}})"},
+      {"root.json", R"({"symbols": {"Root": {"children": [{"name": "o", "symbol": "O"}]},
+                        "B": {"graphic": {"rect": [0, 0, 10, 10], "fill": "#000000"}},
+                        "P1": {"class": "PictureHolder"}, )" +
+                        symbols + "}}"},
+  };
+}
+
+TEST(OverlayChecks, EachMemberHasTheFramesItsStatesNeed) {
+  ContentChecks checks;
+  addOverlayChecks(checks);
+  const auto menu = [](int frames) {
+    return R"("O": {"class": "Symbol16asdasd_47", "frames": )" + std::to_string(frames) +
+           R"(, "children": [{"name": "khane", "symbol": "B"}, {"name": "rahnema", "symbol": "B"},
+              {"name": "bargard", "symbol": "B"}, {"name": "bbb", "symbol": "B"}]})";
+  };
+  {
+    auto ok = loadContentFromMemory(fixture(menu(4)), checks);
+    EXPECT_TRUE(ok.library) << "one closing frame is enough: " << allErrors(ok);
+  }
+  const Fault faults[] = {
+      {"a menu with no closing frames", "root.json", "\"frames\": 4,", "\"frames\": 3,",
+       "symbol O, field frames: a menu overlay of class \"Symbol16asdasd_47\" opens on frame 3 and closes on "
+       "the "
+       "frames after it, so it needs more than 3 frames, not 3"},
+  };
+  for (const auto& f : faults) expectReported(fixture(menu(4)), f, checks);
+
+  const std::pair<std::string, std::string> others[] = {
+      {R"("O": {"class": "Symbol10adasdacopy_71", "frames": 12, "children": [{"name": "bazgasht", "symbol": "B"}]})",
+       "symbol O, field frames: a help overlay needs at least 16 frames (`bazgasht` sends it to frame 16), "
+       "not 12"},
+      {R"("O": {"class": "Symbol6adsasdacopy2_119", "frames": 40})",
+       "symbol O, field frames: a picture viewer of class \"Symbol6adsasdacopy2_119\" opens on frame 44, so "
+       "it "
+       "needs at least 44 frames, not 40"},
+      {R"("O": {"class": "Symbol6adsasdacopy_62", "frames": 2, "children": [{"name": "aks", "symbol": "B"},
+          {"name": "closee", "symbol": "B"}, {"name": "pic", "symbol": "P1"}]})",
+       "symbol O, frame 2, field children: the child \"pic\" must be a clip with at least 2 frames"},
+  };
+  for (const auto& [symbol, expected] : others) {
+    auto r = loadContentFromMemory(fixture(symbol), checks);
+    EXPECT_FALSE(r.library);
+    EXPECT_NE(allErrors(r).find(expected), std::string::npos) << allErrors(r);
+  }
+}
+
+// The history menu leads to lessons 13 and 15 of "tarikh" instead of home; from every lesson page the
+// home page is at most two menus away.
+TEST(OverlayContent, EveryLessonPagesMenuLeadsHome) {
+  auto lib = ChromeApp::content();
+  ASSERT_TRUE(lib);
+  const SymbolDef& root = *lib->find("AppRoot");
+  auto menuOn = [&](int page) -> const MenuOverlay::Member* {
+    for (size_t i : root.byFrame[size_t(page)]) {
+      const Placement& p = root.placements[i];
+      if (p.name == "menoo" && p.def) return MenuOverlay::memberFor(p.def->className);
+    }
+    return nullptr;
+  };
+  for (int page = 2; page <= 151; ++page) {
+    std::set<int> reach{page};
+    for (int hop = 0; hop < 2 && !reach.count(152); ++hop) {
+      for (int from : std::set<int>(reach)) {
+        const auto* m = from <= 151 ? menuOn(from) : nullptr;
+        ASSERT_TRUE(m || from == 152) << "page " << from << " has no menu overlay";
+        if (!m) continue;
+        for (const auto& b : m->buttons) {
+          if (b.kind == MenuOverlay::Button::Kind::GoToPage) reach.insert(b.page);
+        }
+      }
+    }
+    EXPECT_TRUE(reach.count(152)) << "page " << page;
+  }
+}
+
+}  // namespace
+}  // namespace morur::testing
