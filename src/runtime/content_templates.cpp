@@ -99,9 +99,12 @@ void readTables(const Json& tables, const Spot& spot, Definitions& defs) {
       }
       bool rowOk = true;
       for (size_t c = 0; c < row.size(); ++c) {
-        if (!(row[c].is_string() || row[c].is_number() || row[c].is_boolean())) {
-          one.index(c).error("a table value must be a number, a text or true/false, found " +
-                             describe(row[c]));
+        const Json& cell = row[c];
+        bool listOfTexts = cell.is_array() &&
+                           std::all_of(cell.begin(), cell.end(), [](const Json& e) { return e.is_string(); });
+        if (!(cell.is_string() || cell.is_number() || cell.is_boolean() || listOfTexts)) {
+          one.index(c).error("a table value must be a number, a text, true/false or a list of texts, found " +
+                             describe(cell));
           rowOk = false;
         }
       }
@@ -165,6 +168,12 @@ namespace {
 
 std::string valueText(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
+  if (v.is_array()) {
+    // A list written into a longer text: its texts joined by commas.
+    std::string out;
+    for (const auto& e : v) out += (out.empty() ? "" : ", ") + e.get<std::string>();
+    return out;
+  }
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   return numberText(v);
 }
