@@ -151,5 +151,33 @@ TEST(WindowCompositor, GraphicsThatDrawTheSamePixelsShareATexture) {
   EXPECT_EQ(textures, 5u);
 }
 
+TEST(WindowCompositor, ARefilledTextureShowsTheNewPixels) {
+  Scene s;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    Rasterizer r("");
+    GpuCompositor c(renderer, r);
+    auto cardPixel = [&] {
+      c.draw(*s.w.stage);
+      SDL_RenderPresent(renderer);
+      // The flipped card covers x 100..400, y 580..700 on the stage; its middle is pixel (125, 320).
+      return *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + 320 * surface->pitch +
+                                          125 * 4);
+    };
+    EXPECT_EQ(cardPixel() & 0xFFFFFF, 0x2878DCu);
+    // A new colour for the card that has a texture of its own: its old texture goes back to the
+    // pool and is refilled with the new raster of the same size.
+    Node& card = s.w.at("flipped");
+    ShapeGraphic g = std::get<ShapeGraphic>(card.graphic());
+    g.fill = {200, 20, 20, 255};
+    card.setGraphic(g);
+    EXPECT_EQ(cardPixel() & 0xFFFFFF, 0xC81414u);
+    EXPECT_EQ(c.textures(), 5u);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace morur::testing

@@ -29,13 +29,52 @@ GpuCompositor::GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer)
 GpuCompositor::~GpuCompositor() {
   cache_.clear();
   shared_.sweep();
+  pool_.reset();
+}
+
+GpuCompositor::Pool::~Pool() {
+  for (auto& [t, b] : free) SDL_DestroyTexture(t);
+}
+
+SDL_Texture* GpuCompositor::Pool::take(int w, int h) {
+  for (auto it = free.begin(); it != free.end(); ++it) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(it->first, nullptr, nullptr, &tw, &th);
+    if (tw == w && th == h) {
+      SDL_Texture* t = it->first;
+      bytes -= it->second;
+      free.erase(it);
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+void GpuCompositor::Pool::give(SDL_Texture* t) {
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  size_t b = size_t(w) * size_t(h) * 4;
+  if (b > kPoolBytes) {
+    SDL_DestroyTexture(t);
+    return;
+  }
+  free.emplace_back(t, b);
+  bytes += b;
+  while (bytes > kPoolBytes) {  // the oldest go first
+    SDL_DestroyTexture(free.front().first);
+    bytes -= free.front().second;
+    free.erase(free.begin());
+  }
 }
 
 GpuCompositor::Texture GpuCompositor::upload(const RasterImage& image) {
   Texture t;
   if (image.empty() || image.width > maxTexture_ || image.height > maxTexture_) return t;
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       image.width, image.height);
+  SDL_Texture* tex = pool_->take(image.width, image.height);
+  if (!tex) {
+    tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                            image.height);
+  }
   if (!tex) return t;
   const uint32_t* pixels = image.pixels.data();
   if (!premultiplied_) {
@@ -57,7 +96,13 @@ GpuCompositor::Texture GpuCompositor::upload(const RasterImage& image) {
   SDL_UpdateTexture(tex, nullptr, pixels, image.width * 4);
   SDL_SetTextureBlendMode(tex, blend_);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  t.texture = std::shared_ptr<SDL_Texture>(tex, SDL_DestroyTexture);
+  t.texture = std::shared_ptr<SDL_Texture>(tex, [pool = std::weak_ptr<Pool>(pool_)](SDL_Texture* x) {
+    if (auto p = pool.lock()) {
+      p->give(x);
+    } else {
+      SDL_DestroyTexture(x);
+    }
+  });
   t.width = image.width;
   t.height = image.height;
   t.originX = image.originX;

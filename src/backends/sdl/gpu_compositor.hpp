@@ -5,7 +5,9 @@
 // rare skewed transform) and opacity. Nodes whose graphics draw the same pixels share a texture.
 // Textures hold the rasterisers' premultiplied pixels as they are, with a premultiplied blend mode,
 // where the renderer supports custom blend modes; elsewhere (the software renderer) the pixels are
-// un-premultiplied on upload and drawn with ordinary alpha blending.
+// un-premultiplied on upload and drawn with ordinary alpha blending. Textures no longer used are
+// kept in a small pool and refilled for the next raster of the same size (an animation's next
+// frame, the next page's background) instead of being made again.
 // Depends on: SDL2, the rasterisers, runtime draw_list and stage.
 #pragma once
 
@@ -36,6 +38,7 @@ class GpuCompositor {
   void dropTextures() {
     cache_.clear();
     shared_.sweep();
+    pool_ = std::make_shared<Pool>();
   }
   bool premultiplied() const { return premultiplied_; }
   // Where the stage stood in the last frame drawn, in output pixels.
@@ -49,6 +52,15 @@ class GpuCompositor {
     int width = 0, height = 0;
     double originX = 0, originY = 0, density = 1;
   };
+  // Unused textures by size, refilled instead of made anew; at most kPoolBytes of them.
+  struct Pool {
+    static constexpr size_t kPoolBytes = 64u << 20;
+    std::vector<std::pair<SDL_Texture*, size_t>> free;
+    size_t bytes = 0;
+    ~Pool();
+    SDL_Texture* take(int w, int h);
+    void give(SDL_Texture* t);
+  };
   Texture upload(const RasterImage& image);
   void place(const Texture& t, const Affine& m, double alpha);
 
@@ -57,6 +69,7 @@ class GpuCompositor {
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   bool premultiplied_ = false;
   int maxTexture_ = 4096;
+  std::shared_ptr<Pool> pool_ = std::make_shared<Pool>();
   RasterCache<std::shared_ptr<const Texture>> cache_;
   SharedRasters<const Texture> shared_;
   std::vector<DrawItem> items_;
