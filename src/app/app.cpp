@@ -8,6 +8,7 @@
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 #include "widgets/overlays.hpp"
+#include "widgets/widgets.hpp"
 
 namespace morur {
 
@@ -17,6 +18,7 @@ void registerAppClasses(ClassRegistry& registry) {
   registerDragDropClasses(registry);
   registerMenuClasses(registry);
   registerOverlayClasses(registry);
+  registerWidgetClasses(registry);
 }
 
 ContentChecks appContentChecks() {
@@ -38,6 +40,7 @@ ContentChecks appContentChecks() {
   }
   addMenuChecks(checks);
   addOverlayChecks(checks);
+  addWidgetChecks(checks);
   addDragDropChecks(checks);
   return checks;
 }

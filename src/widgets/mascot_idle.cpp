@@ -1,0 +1,96 @@
+#include "widgets/mascot_idle.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+namespace {
+
+constexpr std::array<MascotIdle::Member, 2> kMembers{{
+    {"lcd5copy10_430", true},
+    {"lcd5copy_99", false},
+}};
+
+constexpr std::array<std::string_view, 5> kPickLabels{"khab", "pelk2", "pelk1", "pelksabet", "teleskob"};
+constexpr std::array<std::string_view, 6> kLabels{"khab", "pelk2", "pelk1", "pelksabet", "teleskob", "loop"};
+
+constexpr std::array<MascotIdle::Chain, 8> kChains{{
+    {77, "pelk1", 0},
+    {101, "pelk2", 0},
+    {177, "loop", 0},
+    {337, "loop", 0},
+    {410, "loop", 0},
+    {552, "loop", 0},
+    {813, "", 4},
+    {1186, "", 262},
+}};
+
+constexpr std::array<MascotIdle::Load, 3> kLoads{{
+    {217, "khab", "mvKhab"},
+    {353, "Teleskob", "mvTeleskob"},
+    {418, "Gerye", "mvGerye"},
+}};
+
+}  // namespace
+
+std::span<const MascotIdle::Member> MascotIdle::members() { return kMembers; }
+std::span<const std::string_view> MascotIdle::pickLabels() { return kPickLabels; }
+std::span<const std::string_view> MascotIdle::labels() { return kLabels; }
+std::span<const MascotIdle::Chain> MascotIdle::chains() { return kChains; }
+std::span<const MascotIdle::Load> MascotIdle::loads() { return kLoads; }
+
+MascotIdle::MascotIdle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
+  for (const auto& m : kMembers) {
+    if (m.className == def.className) loads_ = m.loads;
+  }
+}
+
+void MascotIdle::frameAction(int frame) {
+  if (frame == 1) {
+    pick();
+    return;
+  }
+  if (loads_) {
+    for (const auto& l : kLoads) {
+      if (l.frame == frame) load(l);
+    }
+  }
+  for (const auto& c : kChains) {
+    if (c.frame != frame) continue;
+    if (c.label.empty()) {
+      playFrom(c.toFrame);
+    } else {
+      playFrom(std::string(c.label));
+    }
+    return;
+  }
+}
+
+void MascotIdle::pick() {
+  stop();
+  int n = static_cast<int>(std::floor(stage().random() * double(kPickLabels.size())));
+  n = std::clamp(n, 0, int(kPickLabels.size()) - 1);
+  setField("randomNumber", n);
+  playFrom(std::string(kPickLabels[size_t(n)]));
+}
+
+void MascotIdle::load(const Load& l) {
+  const std::string field(l.field);
+  // The node of an earlier pass gives way to the new one: the field always names the newest node,
+  // and the mascot never holds more than one node per load frame.
+  if (auto old = this->field(field).node(); old && old->parent() == this) removeChild(*old);
+  auto node = std::make_shared<Node>(stage());
+  node->mouseEnabled = false;
+  node->mouseChildren = false;
+  addChild(node);
+  setField(field, node);
+  stage().load(*node, "m/" + std::string(l.stem));
+}
+
+}  // namespace morur

@@ -1,0 +1,51 @@
+// SoundToggle: the two-state switch of the background music (members `sprite419asdasda_48` and
+// `sprite419asdasdacopy_134`). Frame 1 is "sound on" (stop; `seda1` turns the sound off), frame 2
+// is "sound off" (`seda2` turns it on). A click moves the toggle, writes the root's `soundstatus`,
+// moves the toggle's own `equalizer` picture and stops or plays the root's music clip `mmm`; one
+// member also stops every sound as the last step of its off click.
+// Depends on: runtime. A toggle never reads `soundstatus`: it comes into being on frame 1, the on
+// state, whatever the music is doing, and several toggles each keep their own state.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class SoundToggle : public Clip {
+ public:
+  struct Member {
+    std::string_view className;
+    bool offStopsAll;  // the off click ends with stop all sounds
+  };
+  static std::span<const Member> members();
+
+  static constexpr int kOnFrame = 1;
+  static constexpr int kOffFrame = 2;
+
+  SoundToggle(Stage& stage, const SymbolDef& def);
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  void turnOff();
+  void turnOn();
+
+  bool offStopsAll_ = false;
+};
+
+// StateClip: a clip whose frames are still states (the toggle's `equalizer` picture): every
+// frame's action stops it, so it shows the frame it was sent to until it is sent elsewhere.
+class StateClip : public Clip {
+ public:
+  using Clip::Clip;
+  static constexpr const char* kClassName = "StateClip";
+
+ protected:
+  void frameAction(int frame) override;
+};
+
+}  // namespace morur

@@ -1,0 +1,181 @@
+// Registration and content checks of the page widgets. The checks read the same member tables as
+// the frame actions, so the content cannot drift from the code without a load error.
+#include "widgets/widgets.hpp"
+
+#include <map>
+#include <string>
+
+#include "widgets/board.hpp"
+#include "widgets/closing_animation.hpp"
+#include "widgets/completion_gate.hpp"
+#include "widgets/mascot_idle.hpp"
+#include "widgets/small_animations.hpp"
+#include "widgets/sound_toggle.hpp"
+
+namespace morur {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+bool isToggle(const std::string& className) {
+  for (const auto& m : SoundToggle::members()) {
+    if (m.className == className) return true;
+  }
+  return false;
+}
+
+void addChildren(ContentChecks& checks) {
+  auto need = [&](std::string_view cls, int from, int to, std::string_view name, const std::string& why) {
+    checks.requiredChildren.push_back({std::string(cls), from, to, std::string(name), why});
+  };
+  for (const auto& m : SoundToggle::members()) {
+    need(m.className, SoundToggle::kOnFrame, SoundToggle::kOnFrame, "seda1",
+         "the toggle's frame 1 attaches the off click");
+    need(m.className, SoundToggle::kOffFrame, SoundToggle::kOffFrame, "seda2",
+         "the toggle's frame 2 attaches the on click");
+    need(m.className, SoundToggle::kOnFrame, SoundToggle::kOffFrame, "equalizer",
+         "every toggle click moves it");
+  }
+  for (const char* name : {"main", "paper"}) {
+    need(PlayOnce::kClassName, 1, PlayOnce::kLastFrame, name, "it is part of the animation's content");
+  }
+  for (const auto& name : Board::childNames()) {
+    need(Board::kClassName, 1, 1, name, "the board holds it on its frame 1");
+  }
+}
+
+void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std::string& message) {
+  errors.push_back({s.file, s.id, 0, "frames", message});
+}
+
+void needFrames(const SymbolDef& s, int frames, const std::string& what, std::vector<ContentError>& errors) {
+  if (s.frames >= frames) return;
+  frameError(s, errors,
+             what + " needs at least " + std::to_string(frames) + " frames, not " + std::to_string(s.frames));
+}
+
+// The placement named `name` that covers `frame`, or nullptr.
+const Placement* placedOn(const SymbolDef& s, const std::string& name, int frame) {
+  if (frame < 1 || frame >= int(s.byFrame.size())) return nullptr;
+  for (size_t i : s.byFrame[size_t(frame)]) {
+    if (s.placements[i].name == name) return &s.placements[i];
+  }
+  return nullptr;
+}
+
+void checkToggle(const SymbolDef& s, std::vector<ContentError>& errors) {
+  if (s.frames != 2) {
+    frameError(
+        s, errors,
+        "a sound toggle has exactly 2 frames (1 sound on, 2 sound off), not " + std::to_string(s.frames));
+    return;
+  }
+  const Placement* eq = placedOn(s, "equalizer", 1);
+  if (eq && (!eq->def || eq->def->frames < 2)) {
+    errors.push_back(
+        {s.file, s.id, 1, "children",
+         "the child \"equalizer\" must be a clip with at least 2 frames (1 pictures sound on, 2 sound "
+         "off)"});
+  }
+}
+
+void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
+  needFrames(s, MascotIdle::kMinFrames, "a mascot idle animation (its last chaining frame is 1186)", errors);
+  for (const auto& label : MascotIdle::labels()) {
+    if (s.labelFrame(std::string(label))) continue;
+    errors.push_back({s.file, s.id, 0, "labels",
+                      "the mascot idle animation needs the frame label " + quoted(label) +
+                          " (its performances and chaining frames play from it)"});
+  }
+}
+
+void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+  const std::string& cls = s.className;
+  if (isToggle(cls)) checkToggle(s, errors);
+  for (const auto& m : MascotIdle::members()) {
+    if (m.className == cls) checkMascot(s, errors);
+  }
+  for (const auto& m : ClosingAnimation::members()) {
+    if (m.className == cls) {
+      needFrames(s, m.closingFrame,
+                 "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
+                     std::to_string(m.closingFrame) + ")",
+                 errors);
+    }
+  }
+  if (cls == EndlessLoop::kClassName)
+    needFrames(s, EndlessLoop::kLastFrame, "the loop " + quoted(cls), errors);
+  if (cls == PlayOnce::kClassName)
+    needFrames(s, PlayOnce::kLastFrame, "the animation " + quoted(cls), errors);
+  if (cls == CompletionGate::kClassName && s.frames != CompletionGate::kFrames) {
+    frameError(
+        s, errors,
+        "the completion gate has exactly 3 frames (1 and 2 poll, 3 passed), not " + std::to_string(s.frames));
+  }
+}
+
+// Whether a symbol holds a sound toggle anywhere inside it, on any frame (memoised per symbol).
+bool holdsToggle(const SymbolDef& s, std::map<const SymbolDef*, bool>& memo) {
+  if (auto it = memo.find(&s); it != memo.end()) return it->second;
+  memo[&s] = false;  // the loader has rejected cycles; this only guards the recursion
+  bool holds = isToggle(s.className);
+  for (const Placement& p : s.placements) {
+    if (holds) break;
+    if (p.def) holds = holdsToggle(*p.def, memo);
+  }
+  memo[&s] = holds;
+  return holds;
+}
+
+// The toggles stop and play the root's `mmm`: every root page that holds one needs it, and it must
+// carry music.
+void checkRootMusic(const SymbolDef& root, std::vector<ContentError>& errors) {
+  std::map<const SymbolDef*, bool> memo;
+  int missingFrom = 0, missingCount = 0;
+  for (int f = 1; f <= root.frames && f < int(root.byFrame.size()); ++f) {
+    bool toggle = false;
+    for (size_t i : root.byFrame[size_t(f)]) {
+      const Placement& p = root.placements[i];
+      if (p.def && holdsToggle(*p.def, memo)) toggle = true;
+    }
+    if (toggle && !placedOn(root, "mmm", f)) {
+      if (missingCount++ == 0) missingFrom = f;
+    }
+  }
+  if (missingCount > 0) {
+    errors.push_back({root.file, root.id, missingFrom, "children",
+                      "page " + std::to_string(missingFrom) +
+                          " holds a sound toggle but no music clip \"mmm\" (" + std::to_string(missingCount) +
+                          " such pages in all); the toggle stops and plays the root's \"mmm\""});
+  }
+  for (const Placement& p : root.placements) {
+    if (p.name != "mmm" || (p.def && !p.def->music.empty())) continue;
+    errors.push_back(
+        {root.file, root.id, p.from, "children",
+         "the root's \"mmm\" must be a clip that carries music (a symbol with \"music\": NAME)"});
+  }
+}
+
+}  // namespace
+
+void registerWidgetClasses(ClassRegistry& registry) {
+  for (const auto& m : SoundToggle::members()) registry.add<SoundToggle>(std::string(m.className));
+  registry.add<StateClip>(StateClip::kClassName);
+  for (const auto& m : MascotIdle::members()) registry.add<MascotIdle>(std::string(m.className));
+  for (const auto& m : ClosingAnimation::members()) registry.add<ClosingAnimation>(std::string(m.className));
+  registry.add<EndlessLoop>(EndlessLoop::kClassName);
+  registry.add<PlayOnce>(PlayOnce::kClassName);
+  registry.add<Board>(Board::kClassName);
+  registry.add<CompletionGate>(CompletionGate::kClassName);
+}
+
+void addWidgetChecks(ContentChecks& checks) {
+  addChildren(checks);
+  checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, errors);
+    if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, errors);
+  });
+}
+
+}  // namespace morur

@@ -1,0 +1,77 @@
+#include "widget_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/app.hpp"
+
+namespace morur::testing {
+
+WidgetWorld::WidgetWorld() { registerAppClasses(classes); }
+
+void WidgetWorld::sound(const std::string& name, double seconds) {
+  b.lib.sounds[name] = SoundDef{name, "sounds/" + name + ".ogg", seconds};
+}
+
+SymbolDef& WidgetWorld::button(const std::string& id) {
+  SymbolDef& s = b.symbol(id);
+  s.buttonMode = true;
+  b.box(id, 80, 80);
+  return s;
+}
+
+SymbolDef& WidgetWorld::toggle(const std::string& id, const std::string& className) {
+  if (!b.lib.find("ToggleOn")) {
+    button("ToggleOn");
+    button("ToggleOff");
+    b.symbol("ToggleEqualizer", 2, "StateClip");
+  }
+  SymbolDef& s = b.symbol(id, 2, className);
+  b.place(id, "ToggleOn", "seda1", 1, 1);
+  b.place(id, "ToggleOff", "seda2", 2, 2);
+  b.place(id, "ToggleEqualizer", "equalizer", 1, 2).mouseEnabled = false;
+  return s;
+}
+
+Stage& WidgetWorld::start(const std::string& rootId) {
+  b.lib.rootSymbol = rootId;
+  b.finish();
+  mixer = std::make_unique<HeadlessMixer>(b.lib, nullptr);
+  mixer->setClock([this] { return stage ? stage->now() : 0.0; });
+  stage = std::make_unique<Stage>(b.lib, classes, platform, *mixer, loader);
+  stage->start();
+  return *stage;
+}
+
+Node& WidgetWorld::at(const std::string& dotted) {
+  Node* n = dotted == "root" ? stage->root() : stage->root()->findPath(dotted);
+  if (!n) {
+    ADD_FAILURE() << "no node at " << dotted;
+    throw std::runtime_error("no node at " + dotted);
+  }
+  return *n;
+}
+
+Clip& WidgetWorld::clipAt(const std::string& dotted) {
+  Clip* c = at(dotted).asClip();
+  if (!c) throw std::runtime_error(dotted + " is not a clip");
+  return *c;
+}
+
+void WidgetWorld::ticks(int n) {
+  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
+}
+
+void WidgetWorld::click(const std::string& dotted) {
+  Rect r = at(dotted).screenBounds();
+  Point p{r.x + r.w / 2, r.y + r.h / 2};
+  stage->pointerDown(p);
+  stage->pointerUp(p);
+}
+
+size_t subtreeSize(const Node& n) {
+  size_t count = 1;
+  for (const auto& c : n.children()) count += subtreeSize(*c);
+  return count;
+}
+
+}  // namespace morur::testing
