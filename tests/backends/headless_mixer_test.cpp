@@ -82,22 +82,22 @@ TEST_F(MixerFixture, ANewTuneOnTheSameClipStartsFromItsBeginning) {
 
 TEST_F(MixerFixture, StopAllSilencesEverythingPlayingThen) {
   mixer.setMusic(&a, "bgm", true);
+  mixer.setMusic(&b, "theme", true);
   mixer.playSound("voice");
   at(1);
+  mixer.setMusic(&b, "theme", false);  // this clip stops: its music stays paused
   mixer.stopAll();
   EXPECT_EQ(mixer.playing(), Names{});
-  at(1.5);
   mixer.playSound("ding");  // later sounds play as usual
   EXPECT_EQ(mixer.playing(), (Names{"ding"}));
-  at(3);
-  EXPECT_DOUBLE_EQ(*mixer.musicPosition(&a), 1);
-  // The music comes back only when its clip plays again, from where it was silenced; the
+  // Music whose clip still plays comes back at the next update, from where it was silenced; the
   // silenced voice does not.
-  mixer.setMusic(&a, "bgm", false);
-  mixer.setMusic(&a, "bgm", true);
-  at(4);
-  EXPECT_EQ(mixer.playing(), (Names{"music:bgm"}));
-  EXPECT_DOUBLE_EQ(*mixer.musicPosition(&a), 2);
+  at(1.25);
+  EXPECT_EQ(mixer.playing(), (Names{"ding", "music:bgm"}));
+  EXPECT_DOUBLE_EQ(*mixer.musicPosition(&a), 1);
+  at(3);
+  EXPECT_DOUBLE_EQ(*mixer.musicPosition(&a), 2.75);
+  EXPECT_DOUBLE_EQ(*mixer.musicPosition(&b), 1);
 }
 
 TEST_F(MixerFixture, PlayingListsSoundsThenMusicInStartOrder) {

@@ -32,6 +32,7 @@ void HeadlessMixer::setMusic(const void* owner, const std::string& name, bool pl
     it = music_.insert_or_assign(owner, fresh).first;
   }
   Music& m = it->second;
+  m.carried = playing;
   double t = now();
   if (playing && !m.playing) {
     m.playing = true;
@@ -73,6 +74,13 @@ std::vector<std::string> HeadlessMixer::playing() const {
 void HeadlessMixer::update(double now) {
   lastUpdate_ = now;
   std::erase_if(sounds_, [now](const Sound& s) { return s.end <= now; });
+  for (auto& [owner, m] : music_) {
+    if (m.carried && !m.playing) {
+      m.playing = true;
+      m.since = now;
+      m.order = ++musicOrder_;
+    }
+  }
 }
 
 std::optional<double> HeadlessMixer::musicPosition(const void* owner) const {

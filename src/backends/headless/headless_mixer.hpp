@@ -2,8 +2,9 @@
 // sound card. A started sound plays for its duration from the content's sound table and ends when
 // the clock reaches its end; a sound started twice plays twice. Music carried by a clip plays while
 // the clip plays and pauses where it stops, keeping its position (it loops over its duration).
-// Stop-all silences every sound playing at that moment, music included: a silenced music stays
-// paused until its clip plays again (the next setMusic(owner, name, true)).
+// Stop-all silences every sound playing at that moment, music included; music whose clip goes on
+// playing comes back at the next update (the next frame tick), from where it was silenced, since
+// the clip still carries it. Music whose clip has stopped stays paused until the clip plays again.
 // Depends on: runtime/platform, runtime/symbol. Single-threaded, like the stage.
 #pragma once
 
@@ -47,10 +48,11 @@ class HeadlessMixer : public SoundMixer {
   struct Music {
     std::string name;
     double duration = 0;
-    bool playing = false;
-    double position = 0;  // where it stood when it last paused
-    double since = 0;     // when it last started
-    uint64_t order = 0;   // start order among the music
+    bool playing = false;  // audible now
+    bool carried = false;  // its clip plays
+    double position = 0;   // where it stood when it last paused
+    double since = 0;      // when it last started
+    uint64_t order = 0;    // start order among the music
   };
   double now() const { return clock_ ? clock_() : lastUpdate_; }
   double positionAt(const Music& m, double t) const;
