@@ -44,7 +44,7 @@ BENCHMARK(BM_FrameSoftware)
 
 void BM_FrameGpu(benchmark::State& state) {
   int w = int(state.range(0)), h = int(state.range(1));
-  bool cold = state.range(2) != 0;
+  bool cold = state.range(2) != 0, present = state.range(3) != 0;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError((std::string("no video: ") + SDL_GetError()).c_str());
     return;
@@ -77,7 +77,7 @@ void BM_FrameGpu(benchmark::State& state) {
       compositor->draw(app.stage());
       // Reading one pixel back waits until the GPU has finished the frame.
       SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-      SDL_RenderPresent(renderer);
+      if (present) SDL_RenderPresent(renderer);
     }
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -89,10 +89,12 @@ void BM_FrameGpu(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_FrameGpu)
-    ->Args({720, 1280, 0})
-    ->Args({1080, 1920, 0})
-    ->Args({720, 1280, 1})
-    ->Args({1080, 1920, 1})
+    ->Args({720, 1280, 0, 0})
+    ->Args({1080, 1920, 0, 0})
+    ->Args({720, 1280, 0, 1})
+    ->Args({1080, 1920, 0, 1})
+    ->Args({720, 1280, 1, 1})
+    ->Args({1080, 1920, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

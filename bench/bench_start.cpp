@@ -140,34 +140,67 @@ int spawnAndWait(std::vector<std::string> args, rusage* used = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A new process of the real binary, from launch until the home page is on the screen, then exit:
-// headless (the first frame painted in software and written as a PNG, which adds the encoding),
-// or in the window (SDL, the GPU renderer and the first frame presented; needs a display).
+// Starts a command with its output on a pipe and waits until it prints a line starting with
+// `line`; returns the milliseconds from the start (negative when the line never came). The child is
+// then left to end on its own and reaped.
+double spawnUntilLine(std::vector<std::string> args, const std::string& line) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_adddup2(&io, fds[1], 1);
+  posix_spawn_file_actions_addclose(&io, fds[0]);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&io);
+  close(fds[1]);
+  double ms = -1;
+  if (spawned == 0) {
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+      got.append(buf, size_t(n));
+      if (ms < 0 && (got.rfind(line, 0) == 0 || got.find("\n" + line) != std::string::npos)) {
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      }
+    }
+    waitpid(pid, nullptr, 0);
+  }
+  close(fds[0]);
+  return ms;
+}
+
+// A new process of the real binary, from launch until the home page is there: headless (the app
+// on page 152 after its first tick), or in the window (the first tick's frame, which shows the
+// home page, drawn and presented before the line is printed; needs a display). A scripted window
+// loads the content before opening the window, so this is the slower order; the interactive app
+// loads it while the window opens.
 void BM_ColdStartProcess(benchmark::State& state) {
   bool window = state.range(0) != 0;
-  std::string base = "/tmp/morur_bench_start_" + std::to_string(getpid());
-  std::string script = base + ".script", shot = base + ".png";
-  if (window) {
-    std::ofstream(script) << "tick\nprint page\n";
-  } else {
-    std::ofstream(script) << "tick\nscreenshot " << shot << "\n";
-  }
+  std::string script = "/tmp/morur_bench_start_" + std::to_string(getpid()) + ".script";
+  std::ofstream(script) << "tick\nprint page\n";
   if (window && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under Xvfb)");
     return;
   }
   for (auto _ : state) {
-    std::vector<std::string> args = {MORUR_BINARY, window ? "--window" : "--headless", "--script", script};
-    if (spawnAndWait(args) != 0) {
-      state.SkipWithError("morur failed");
+    double ms =
+        spawnUntilLine({MORUR_BINARY, window ? "--window" : "--headless", "--script", script}, "page 152");
+    if (ms < 0) {
+      state.SkipWithError("morur did not reach the home page");
       break;
     }
+    state.SetIterationTime(ms / 1000);
   }
-  state.SetLabel(window ? "window, first frame presented" : "headless, first frame as PNG");
+  state.SetLabel(window ? "window, home page presented" : "headless, home page after the first tick");
   std::remove(script.c_str());
-  std::remove(shot.c_str());
 }
-BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PeakMemoryTwentyPages(benchmark::State& state) {
   bool window = state.range(0) != 0;

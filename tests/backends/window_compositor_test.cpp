@@ -44,6 +44,11 @@ struct Scene {
     dot.box = {-50, -50, 100, 100};
     dot.fill = {250, 160, 30, 200};
     add("dot", dot, 360, 1000, 2, 1, 45, 1);
+    ShapeGraphic panel;  // plain rectangles: filled without a texture
+    panel.box = {0, 0, 300, 100};
+    panel.fill = {30, 160, 90, 255};
+    add("panel", panel, 20, 1100, 1, 1, 0, 0.5);
+    add("bar", panel, 380, 1150, 1, 0.3, 0, 1);
     TextGraphic fa;
     fa.text = "درس‌هایت را مرور کن";
     fa.box = {0, 0, 600, 80};

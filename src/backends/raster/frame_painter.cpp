@@ -26,6 +26,14 @@ void FramePainter::paint(Stage& stage, cairo_surface_t* target) {
   Affine view = box.toPixels();
   for (const DrawItem& item : items_) {
     Affine toPx = item.transform.then(view);
+    Rect fill;
+    Color color;
+    if (solidRect(*item.graphic, toPx, item.alpha, fill, color)) {
+      cairo_rectangle(cr, fill.x, fill.y, fill.w, fill.h);
+      cairo_set_source_rgba(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+      cairo_fill(cr);
+      continue;
+    }
     double density = densityFor(toPx);
     if (!(density > 1e-6)) continue;
     int frame = rasterizer_.frameOf(*item.graphic, now);

@@ -1,7 +1,8 @@
 // FramePainter: the software path. Paints the stage's frame (its draw list, bottom first) into a
 // cairo image surface of any size: the stage letterboxed into it (black bars, a white stage), each
 // graphic rasterised at the density it is shown at and kept in a cache until it changes, placed
-// with its node's transform and opacity. Screenshots and the golden-image tests use this.
+// with its node's transform and opacity (plain upright rectangles are filled directly).
+// Screenshots and the golden-image tests use this.
 // Depends on: cairo, rasterizer, raster_cache, letterbox, runtime draw_list and stage.
 #pragma once
 

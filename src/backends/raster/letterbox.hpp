@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "runtime/geometry.hpp"
+#include "runtime/graphic.hpp"
 
 namespace morur {
 
@@ -51,6 +52,21 @@ inline Affine imagePlacement(const Affine& toPixels, double originX, double orig
     m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
   }
   return m;
+}
+
+// A graphic that is a plain filled rectangle standing upright on the screen (no rounded corners,
+// no stroke, no rotation): painters fill it directly instead of rasterising it. Gives its extent in
+// output pixels and its colour with the opacity applied.
+inline bool solidRect(const Graphic& g, const Affine& toPixels, double alpha, Rect& pixels, Color& color) {
+  auto* s = std::get_if<ShapeGraphic>(&g);
+  if (!s || s->kind != ShapeGraphic::Kind::Rect || s->radius > 0 || s->fill.a == 0 || s->box.empty())
+    return false;
+  if (s->stroke.a > 0 && s->strokeWidth > 0) return false;
+  if (std::abs(toPixels.b) > 1e-9 || std::abs(toPixels.c) > 1e-9) return false;
+  pixels = toPixels.mapRect(s->box);
+  color = s->fill;
+  color.a = uint8_t(std::lround(std::clamp(alpha, 0.0, 1.0) * s->fill.a));
+  return color.a > 0 && !pixels.empty();
 }
 
 }  // namespace morur

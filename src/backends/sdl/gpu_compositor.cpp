@@ -178,6 +178,16 @@ void GpuCompositor::draw(Stage& stage) {
   Affine view = layout_.toPixels();
   for (const DrawItem& item : items_) {
     Affine toPx = item.transform.then(view);
+    Rect fill;
+    Color color;
+    if (solidRect(*item.graphic, toPx, item.alpha, fill, color)) {
+      // A plain rectangle needs no texture.
+      SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+      SDL_FRect r{float(fill.x), float(fill.y), float(fill.w), float(fill.h)};
+      SDL_RenderFillRectF(renderer_, &r);
+      continue;
+    }
     double density = densityFor(toPx);
     if (!(density > 1e-6)) continue;
     int frame = rasterizer_.frameOf(*item.graphic, now);

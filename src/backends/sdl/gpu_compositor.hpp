@@ -2,7 +2,8 @@
 // stage letterboxed into the renderer's real output pixels, each graphic rasterised once at the
 // density it is shown at and kept as one texture until it changes, then placed with its node's
 // transform (SDL_RenderCopyExF for moves, scales, flips and rotations; SDL_RenderGeometry for the
-// rare skewed transform) and opacity. Nodes whose graphics draw the same pixels share a texture.
+// rare skewed transform) and opacity. Nodes whose graphics draw the same pixels share a texture;
+// plain upright rectangles are filled directly, without one.
 // Textures hold the rasterisers' premultiplied pixels as they are, with a premultiplied blend mode,
 // where the renderer supports custom blend modes; elsewhere (the software renderer) the pixels are
 // un-premultiplied on upload and drawn with ordinary alpha blending. Textures no longer used are
@@ -54,7 +55,7 @@ class GpuCompositor {
   };
   // Unused textures by size, refilled instead of made anew; at most kPoolBytes of them.
   struct Pool {
-    static constexpr size_t kPoolBytes = 64u << 20;
+    static constexpr size_t kPoolBytes = 16u << 20;
     std::vector<std::pair<SDL_Texture*, size_t>> free;
     size_t bytes = 0;
     ~Pool();
