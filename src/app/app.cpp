@@ -8,6 +8,7 @@
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 #include "widgets/overlays.hpp"
+#include "widgets/popups.hpp"
 #include "widgets/widgets.hpp"
 
 namespace morur {
@@ -18,6 +19,7 @@ void registerAppClasses(ClassRegistry& registry) {
   registerDragDropClasses(registry);
   registerMenuClasses(registry);
   registerOverlayClasses(registry);
+  registerPopupClasses(registry);
   registerWidgetClasses(registry);
 }
 
@@ -40,6 +42,7 @@ ContentChecks appContentChecks() {
   }
   addMenuChecks(checks);
   addOverlayChecks(checks);
+  addPopupChecks(checks);
   addWidgetChecks(checks);
   addDragDropChecks(checks);
   return checks;

@@ -1,0 +1,73 @@
+// AnswerPopup: the popup an exercise page shows on the root (instance `gavab`) after each submit and
+// when the exercise is solved. Its frame is its state: frame 1 closed, frame 2 the result after a
+// submit (its `b1` closes it), frame 3 solved, whose buttons are the member's: on to the next page
+// (with or without silencing every sound first), a plain close, or a close that also puts the twelve
+// star markers of the root's `asli` back on their frame 1.
+// Also StarMarker, the marker of one of those twelve items: it rests on frame 1 until the pupil taps
+// it, then plays on to its last frame (the lit star) and rests there until the popup resets it.
+// Depends on: runtime, and AppRoot for the page book (the root steps one page forward). Every step
+// that addresses a missing child ends its handler there (the runtime's guard); the steps before it
+// stay done.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class AnswerPopup : public Clip {
+ public:
+  static constexpr int kClosedFrame = 1;
+  static constexpr int kResultFrame = 2;
+  static constexpr int kSolvedFrame = 3;
+  // The twelve items of the root's `asli` that the reset addresses: MOR1..MOR12, each holding
+  // `c12_mc`, which holds the marker `MOR1`.
+  static constexpr int kItems = 12;
+
+  enum class Step {
+    StopAllSounds,  // silence every sound playing now
+    Close,          // go to frame 1 and stop
+    NextPage,       // the root steps forward one page and stops
+    ResetItems,     // each of the twelve markers goes to frame 1 and stops, MOR1 first
+  };
+  struct Button {
+    std::string_view name;
+    std::vector<Step> steps;  // run in this order within one click
+  };
+  struct Member {
+    std::string_view className;
+    std::vector<Button> solvedButtons;  // attached by frame 3, in this order
+  };
+  static const std::vector<Member>& members();
+  static const Member* memberFor(const std::string& className);
+  // The result frame's close button, the same in every member.
+  static const Button& closeButton();
+
+  AnswerPopup(Stage& stage, const SymbolDef& def);
+
+  const Member& member() const { return *member_; }
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  void attach(const Button& b);
+  void run(const Button& b);
+  void resetItems();
+
+  const Member* member_;
+};
+
+class StarMarker : public Clip {
+ public:
+  using Clip::Clip;
+
+ protected:
+  void created() override;
+  void frameAction(int frame) override;
+};
+
+}  // namespace morur

@@ -1,0 +1,50 @@
+// LeaveConfirm: the question a lesson page's previous button `ghabl` asks on the root (instance
+// `tark`): go back one page? Frame 1 is closed; frame 2 asks, with the yes button `bale` and the no
+// button `kheir`. Yes steps the root back one page and then closes (one member silences every sound
+// first); no only closes. The members differ only in their yes steps (a small table).
+// Depends on: runtime, and AppRoot for the page book. The root moves before the confirmation
+// closes, so a confirmation that is not placed on the page before is simply left behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clip.hpp"
+
+namespace morur {
+
+class LeaveConfirm : public Clip {
+ public:
+  static constexpr int kClosedFrame = 1;
+  static constexpr int kAskingFrame = 2;
+
+  enum class Step {
+    StopAllSounds,  // silence every sound playing now
+    PreviousPage,   // the root steps back one page and stops
+    Close,          // go to frame 1 and stop
+  };
+  struct Member {
+    std::string_view className;
+    std::vector<Step> yes;  // the steps of `bale`, in this order
+  };
+  static const std::vector<Member>& members();
+  static const Member* memberFor(const std::string& className);
+  // The names of the asking frame's buttons, in the order frame 2 attaches them.
+  static constexpr std::string_view kYes = "bale";
+  static constexpr std::string_view kNo = "kheir";
+
+  LeaveConfirm(Stage& stage, const SymbolDef& def);
+
+  const Member& member() const { return *member_; }
+
+ protected:
+  void frameAction(int frame) override;
+
+ private:
+  void run(const std::vector<Step>& steps);
+
+  const Member* member_;
+};
+
+}  // namespace morur

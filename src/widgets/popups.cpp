@@ -1,0 +1,166 @@
+// Registration and content checks of the popups. The required children come from the member tables
+// the frame actions use, so content and code cannot drift apart without a load error.
+#include "widgets/popups.hpp"
+
+#include <set>
+#include <string>
+
+#include "app/page_map.hpp"
+#include "widgets/answer_popup.hpp"
+#include "widgets/leave_confirm.hpp"
+
+namespace morur {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// The popup whose solved frame resets the twelve items.
+constexpr std::string_view kResettingMember = "gavabcopy_155";
+
+void addMemberChildren(ContentChecks& checks) {
+  auto need = [&](std::string_view cls, int frame, std::string_view name, const std::string& why) {
+    checks.requiredChildren.push_back({std::string(cls), frame, frame, std::string(name), why});
+  };
+  for (const auto& m : AnswerPopup::members()) {
+    need(m.className, AnswerPopup::kResultFrame, AnswerPopup::closeButton().name,
+         "the answer popup's result frame 2 attaches its close button");
+    for (const auto& b : m.solvedButtons) {
+      need(m.className, AnswerPopup::kSolvedFrame, b.name, "the answer popup's solved frame 3 attaches it");
+    }
+  }
+  for (const auto& m : LeaveConfirm::members()) {
+    const std::string why = "the leave confirmation's asking frame 2 attaches it";
+    need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kYes, why);
+    need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kNo, why);
+  }
+  for (const auto& s : pages::kSubjects) {
+    checks.requiredChildren.push_back(
+        {"AppRoot", s.first + 1, s.last, "tark", "the page's `ghabl` opens the leave confirmation"});
+  }
+}
+
+void checkFrames(const SymbolDef& s, std::vector<ContentError>& errors) {
+  int needed = 0;
+  std::string what;
+  if (AnswerPopup::memberFor(s.className)) {
+    needed = AnswerPopup::kSolvedFrame;
+    what = "an answer popup needs 3 frames (1 closed, 2 result, 3 solved)";
+  } else if (LeaveConfirm::memberFor(s.className)) {
+    needed = LeaveConfirm::kAskingFrame;
+    what = "a leave confirmation needs 2 frames (1 closed, 2 asking)";
+  }
+  if (s.frames < needed) {
+    errors.push_back({s.file, s.id, 0, "frames", what + ", not " + std::to_string(s.frames)});
+  }
+}
+
+// The placement named `name` that covers `frame`, or nullptr.
+const Placement* placedOn(const SymbolDef& s, const std::string& name, int frame) {
+  if (frame < 1 || frame >= int(s.byFrame.size())) return nullptr;
+  for (size_t i : s.byFrame[size_t(frame)]) {
+    if (s.placements[i].name == name) return &s.placements[i];
+  }
+  return nullptr;
+}
+
+// One step of the items' chain: the clip `name` on frame 1 of `holder`, or an error and nullptr.
+const SymbolDef* chainStep(const SymbolDef& holder, const std::string& name, const std::string& role,
+                           std::vector<ContentError>& errors) {
+  const Placement* p = placedOn(holder, name, 1);
+  const std::string why =
+      ": the reset of the answer popup gavabcopy_155 goes through MOR1..MOR12 of the root's `asli`, "
+      "each one's `c12_mc`, to its marker `MOR1`";
+  if (!p) {
+    errors.push_back(
+        {holder.file, holder.id, 1, "children", "no " + role + " " + quoted(name) + " on frame 1" + why});
+    return nullptr;
+  }
+  if (!p->def) {
+    errors.push_back({holder.file, holder.id, 1, "children",
+                      "the " + role + " " + quoted(name) +
+                          " must be a clip (an instance of a symbol), not an "
+                          "inline graphic" +
+                          why});
+  }
+  return p->def;
+}
+
+void checkItems(const SymbolDef& asli, std::vector<ContentError>& errors) {
+  for (int i = 1; i <= AnswerPopup::kItems; ++i) {
+    const SymbolDef* item = chainStep(asli, "MOR" + std::to_string(i), "item", errors);
+    if (!item) continue;
+    const SymbolDef* holder = chainStep(*item, "c12_mc", "marker holder", errors);
+    if (!holder) continue;
+    const SymbolDef* marker = chainStep(*holder, "MOR1", "marker", errors);
+    if (marker && marker->frames < 2) {
+      errors.push_back({holder->file, holder->id, 1, "children",
+                        "the marker \"MOR1\" (symbol " + quoted(marker->id) +
+                            ") needs at least 2 frames: frame 1 is its initial state, where the reset "
+                            "brings it back"});
+    }
+  }
+}
+
+void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
+  std::set<std::string> itemsChecked;
+  for (const Placement& p : root.placements) {
+    const std::string cls = p.def ? p.def->className : "";
+    auto wrong = [&](const std::string& kind) {
+      errors.push_back(
+          {root.file, root.id, p.from, "children",
+           "the root's " + quoted(p.name) + " must be " + kind +
+               (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
+                      : ", not an inline graphic")});
+    };
+    if (p.name == "gavab" && !AnswerPopup::memberFor(cls)) {
+      wrong("an answer popup (class gavab_174, gavabcopy7_218 or gavabcopy_155)");
+    } else if (p.name == "tark" && !LeaveConfirm::memberFor(cls)) {
+      wrong("a leave confirmation (class tarksdsd_43 or tarksdsdcopy_115)");
+    } else if (p.name == "asli") {
+      if (!p.def) {
+        wrong("a clip holding the twelve items MOR1..MOR12");
+      } else if (itemsChecked.insert(p.def->id).second) {
+        checkItems(*p.def, errors);
+      }
+    } else if (p.name == "exercise") {
+      for (int f = p.from; f <= p.to; ++f) {
+        if (placedOn(root, "gavab", f)) continue;
+        errors.push_back({root.file, root.id, f, "children",
+                          "no child named \"gavab\" on frame " + std::to_string(f) +
+                              ": the page holds an `exercise`, whose submit and solved hooks open the "
+                              "answer popup `gavab`"});
+        break;
+      }
+    }
+    if (p.name == "gavab" && cls == kResettingMember) {
+      for (int f = p.from; f <= p.to; ++f) {
+        if (placedOn(root, "asli", f)) continue;
+        errors.push_back({root.file, root.id, f, "children",
+                          "no child named \"asli\" on frame " + std::to_string(f) +
+                              ": the answer popup gavabcopy_155 placed here resets its twelve items"});
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void registerPopupClasses(ClassRegistry& registry) {
+  for (const auto& m : AnswerPopup::members()) registry.add<AnswerPopup>(std::string(m.className));
+  for (const auto& m : LeaveConfirm::members()) registry.add<LeaveConfirm>(std::string(m.className));
+  registry.add<StarMarker>(kStarMarkerClass);
+}
+
+void addPopupChecks(ContentChecks& checks) {
+  addMemberChildren(checks);
+  checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    for (const auto& [id, s] : lib.symbols) {
+      checkFrames(*s, errors);
+      if (s->className == "AppRoot") checkRoot(*s, errors);
+    }
+  });
+}
+
+}  // namespace morur
