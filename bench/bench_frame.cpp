@@ -81,8 +81,9 @@ void BM_FrameGpu(benchmark::State& state) {
     }
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    state.SetLabel(std::to_string(ow) + "x" + std::to_string(oh) + (cold ? " cold " : " steady ") +
-                   info.name + (compositor->premultiplied() ? " premultiplied" : " straight"));
+    state.SetLabel(std::to_string(ow) + "x" + std::to_string(oh) + (cold ? " cold" : " steady") +
+                   (present ? " presented " : " drawn ") + info.name +
+                   (compositor->premultiplied() ? " premultiplied" : " straight"));
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
