@@ -101,10 +101,8 @@ TextRasterizer::TextRasterizer() {
 
 TextRasterizer::~TextRasterizer() { g_object_unref(context_); }
 
-RasterImage TextRasterizer::rasterize(const TextGraphic& text, double density) {
-  if (text.text.empty() || !(density > 0) || !(text.size > 0)) return {};
+PangoLayout* TextRasterizer::layout(const TextGraphic& text, double density, bool breakWords) {
   bool rtl = isRightToLeft(text);
-
   PangoMatrix matrix = PANGO_MATRIX_INIT;
   pango_matrix_scale(&matrix, density, density);
   pango_context_set_matrix(context_, &matrix);
@@ -121,10 +119,41 @@ RasterImage TextRasterizer::rasterize(const TextGraphic& text, double density) {
   pango_font_description_free(font);
   if (text.box.w > 0) {
     pango_layout_set_width(layout, int(std::lround(text.box.w * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout, breakWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
   }
   pango_layout_set_alignment(layout, physicalAlign(text.align, rtl));
   pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
+  return layout;
+}
+
+TextExtents TextRasterizer::measure(const TextGraphic& text) {
+  TextExtents out;
+  if (text.text.empty() || !(text.size > 0)) return out;
+  PangoLayout* set = layout(text, 1, true);
+  PangoRectangle inkP, logicalP;
+  pango_layout_get_extents(set, &inkP, &logicalP);
+  out.logical = fromPango(logicalP);
+  out.ink = fromPango(inkP);
+  double top = text.box.y;
+  if (text.vcenter) top += (text.box.h - out.logical.h) / 2 - out.logical.y;
+  out.logical.x += text.box.x;
+  out.logical.y += top;
+  out.ink.x += text.box.x;
+  out.ink.y += top;
+  out.lines = pango_layout_get_line_count(set);
+  g_object_unref(set);
+
+  PangoLayout* whole = layout(text, 1, false);
+  PangoRectangle wholeInk, wholeLogical;
+  pango_layout_get_extents(whole, &wholeInk, &wholeLogical);
+  out.widest = double(wholeLogical.width) / PANGO_SCALE;
+  g_object_unref(whole);
+  return out;
+}
+
+RasterImage TextRasterizer::rasterize(const TextGraphic& text, double density) {
+  if (text.text.empty() || !(density > 0) || !(text.size > 0)) return {};
+  PangoLayout* layout = this->layout(text, density, true);
 
   PangoRectangle inkP, logicalP;
   pango_layout_get_extents(layout, &inkP, &logicalP);

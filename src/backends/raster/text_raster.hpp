@@ -17,6 +17,7 @@
 #include "runtime/graphic.hpp"
 
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
 
 namespace morur {
 
@@ -27,6 +28,15 @@ bool isRightToLeft(const TextGraphic& text);
 // The font families (a pango family list) a text is set in.
 std::string fontFamiliesFor(const TextGraphic& text);
 
+// Where a text's lines fall, in the text's own coordinates, as the rasteriser sets them.
+struct TextExtents {
+  Rect logical;       // the lines' logical box (line heights included), after vertical centring
+  Rect ink;           // the pixels the glyphs cover
+  double widest = 0;  // the widest line when words are never broken: more than the box means a word
+                      // is wider than the box (the rasteriser would break it inside)
+  int lines = 0;
+};
+
 class TextRasterizer {
  public:
   TextRasterizer();
@@ -36,8 +46,12 @@ class TextRasterizer {
 
   // The text at `density` pixels per stage unit; an empty image for an empty text.
   RasterImage rasterize(const TextGraphic& text, double density);
+  // The text's extents as rasterize() would lay it out (density 1; the layout does not depend on it).
+  TextExtents measure(const TextGraphic& text);
 
  private:
+  // A layout of the text at `density`, wrapping words (and inside words only when `breakWords`).
+  PangoLayout* layout(const TextGraphic& text, double density, bool breakWords);
   PangoContext* context_;
 };
 

@@ -1,0 +1,349 @@
+// Fit and contrast checks of the real content: every screen the pupil can reach (the start page, the
+// 150 lesson pages and the home page, the home menu's screens and the carousel's stops, every
+// exercise page with its open popups, the open overlays and picture viewers) is shown headless, and
+// every text on it is laid out by the window's text rasteriser. A check fails, naming the screen and
+// the text, where
+//   - a text overflows its box (its glyphs reach past the box, or a word is wider than it);
+//   - a text standing on a card (a filled shape smaller than the stage) reaches past the card;
+//   - a text's colour has a contrast below 4.5:1 against the fill it stands on (the shapes under it
+//     composited over the white stage; texts over a picture or an animation are left out, their
+//     background is not known from the content).
+// Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
+// opened overlay's backdrop) are not shown to the pupil and are not checked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "backends/headless/headless_host.hpp"
+#include "backends/headless/scenario.hpp"
+#include "backends/raster/text_raster.hpp"
+#include "runtime/clip.hpp"
+#include "runtime/content_loader.hpp"
+#include "runtime/draw_list.hpp"
+
+namespace morur::testing {
+namespace {
+
+constexpr double kMinContrast = 4.5;
+constexpr double kSlack = 2;  // stage units a text may pass its box or card by (antialiasing)
+constexpr double kStageW = 720, kStageH = 1280;
+
+struct Rgb {
+  double r, g, b;
+};
+
+double linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double luminance(Rgb c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
+double contrast(Rgb a, Rgb b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+Rgb over(Rgb below, Color c, double alpha) {
+  double a = c.a / 255.0 * alpha;
+  return {below.r * (1 - a) + c.r / 255.0 * a, below.g * (1 - a) + c.g / 255.0 * a,
+          below.b * (1 - a) + c.b / 255.0 * a};
+}
+std::string hex(Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", int(std::lround(c.r * 255)), int(std::lround(c.g * 255)),
+                int(std::lround(c.b * 255)));
+  return buf;
+}
+
+bool covers(const ShapeGraphic& s, const Affine& t, Point p) {
+  Point q = t.inverted().apply(p);
+  const Rect& b = s.box;
+  if (s.kind == ShapeGraphic::Kind::Ellipse) {
+    double rx = b.w / 2, ry = b.h / 2;
+    if (rx <= 0 || ry <= 0) return false;
+    double dx = (q.x - b.x - rx) / rx, dy = (q.y - b.y - ry) / ry;
+    return dx * dx + dy * dy <= 1;
+  }
+  return q.x >= b.x && q.x <= b.right() && q.y >= b.y && q.y <= b.bottom();
+}
+
+std::string shortText(const std::string& s) {
+  std::string one = s.substr(0, s.find('\n'));
+  if (one.size() > 60) {
+    size_t cut = 60;
+    while (cut > 0 && (static_cast<unsigned char>(one[cut]) & 0xC0) == 0x80) --cut;
+    one = one.substr(0, cut) + "...";
+  }
+  return "\"" + one + "\"";
+}
+
+struct Findings {
+  std::vector<std::string> overflow, card, contrast;
+  int texts = 0, contrastKnown = 0, screens = 0;
+};
+
+// Shows screens one after another on one headless app and checks the texts on each.
+class ScreenChecker {
+ public:
+  ScreenChecker() {
+    content_ = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    if (!content_.library) return;
+    host_ = std::make_unique<HeadlessHost>(content_.library, HeadlessOptions{}, out_, nullptr);
+    host_->start();
+  }
+  bool ok() const { return host_ != nullptr; }
+  std::string loadError() const { return content_.errors.empty() ? "no library" : content_.errors[0].text(); }
+  Stage& stage() { return host_->stage(); }
+
+  // Runs scenario lines; false (with the error) when the script fails.
+  bool run(const std::string& lines, std::string& error) {
+    std::istringstream in(lines);
+    std::ostringstream err;
+    out_.str("");
+    if (runScenario(in, out_, err, *host_) != 0) {
+      error = err.str();
+      return false;
+    }
+    return true;
+  }
+  Node* find(const std::string& path) { return stage().root()->findPath(path); }
+
+  // Shows page `page` fresh (through another page, so its placements are built anew).
+  bool showPage(int page, std::string& error) {
+    return run(
+        "page " + std::to_string(page == 152 ? 151 : 152) + "\npage " + std::to_string(page) + "\ntick 2\n",
+        error);
+  }
+
+  void check(const std::string& screen, Findings& f) {
+    ++f.screens;
+    std::vector<DrawItem> items;
+    buildDrawList(*stage().root(), items);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const auto* text = std::get_if<TextGraphic>(items[i].graphic);
+      if (!text || text->text.empty() || items[i].alpha < 0.99 || text->color.a == 0) continue;
+      checkText(screen, items, i, *text, f);
+    }
+  }
+
+ private:
+  const TextExtents& measure(const TextGraphic& t) {
+    std::ostringstream key;
+    key << t.text << '\x1f' << t.box.x << ',' << t.box.y << ',' << t.box.w << ',' << t.box.h << ',' << t.size
+        << ',' << t.bold << int(t.align) << int(t.direction) << t.font << t.vcenter;
+    auto [it, fresh] = measured_.try_emplace(key.str());
+    if (fresh) it->second = rasterizer_.measure(t);
+    return it->second;
+  }
+
+  void checkText(const std::string& screen, const std::vector<DrawItem>& items, size_t i,
+                 const TextGraphic& t, Findings& f) {
+    const TextExtents& m = measure(t);
+    if (m.ink.empty()) return;
+    const Affine& tf = items[i].transform;
+    Rect inkOnStage = tf.mapRect(m.ink);
+    Point centre{inkOnStage.x + inkOnStage.w / 2, inkOnStage.y + inkOnStage.h / 2};
+
+    // Covered by a filled shape drawn later: not shown.
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const auto* s = std::get_if<ShapeGraphic>(items[j].graphic);
+      if (s && s->fill.a * items[j].alpha >= 0.3 * 255 && covers(*s, items[j].transform, centre)) return;
+    }
+    ++f.texts;
+    std::string who = screen + ": " + items[i].node->path() + " " + shortText(t.text);
+
+    // The glyphs must stay inside the box (the font's line spacing may reach past it).
+    const Rect& b = t.box;
+    if (b.h > 0 && (m.ink.y < b.y - kSlack || m.ink.bottom() > b.bottom() + kSlack)) {
+      f.overflow.push_back(who + ": " + std::to_string(m.lines) + " lines need " +
+                           std::to_string(int(std::ceil(m.ink.h))) + " units, the box is " +
+                           std::to_string(int(b.h)) + " high");
+    } else if (b.w > 0 && (m.ink.x < b.x - kSlack || m.ink.right() > b.right() + kSlack)) {
+      f.overflow.push_back(who + ": the glyphs need " + std::to_string(int(std::ceil(m.ink.w))) +
+                           " units, the box is " + std::to_string(int(b.w)) + " wide");
+    }
+    if (t.box.w > 0 && m.widest > t.box.w + kSlack) {
+      f.overflow.push_back(who + ": a word needs " + std::to_string(int(std::ceil(m.widest))) +
+                           " units, the box is " + std::to_string(int(t.box.w)) + " wide");
+    }
+
+    // The fill it stands on: the shapes under its centre, bottom first, over the white stage.
+    Rgb bg{1, 1, 1};
+    bool known = true;
+    const ShapeGraphic* card = nullptr;
+    Affine cardTf;
+    for (size_t j = 0; j < i; ++j) {
+      const DrawItem& d = items[j];
+      if (const auto* s = std::get_if<ShapeGraphic>(d.graphic)) {
+        if (s->fill.a == 0 || !covers(*s, d.transform, centre)) continue;
+        bg = over(bg, s->fill, d.alpha);
+        if (s->fill.a == 255 && d.alpha >= 0.99) known = true;
+        Rect onStage = d.transform.mapRect(s->box);
+        bool small = onStage.w < kStageW - 1 || onStage.h < kStageH - 1;
+        if (small && s->fill.a * d.alpha >= 0.5 * 255) {
+          card = s;
+          cardTf = d.transform;
+        }
+      } else if (std::holds_alternative<PictureGraphic>(*d.graphic) ||
+                 std::holds_alternative<AnimationGraphic>(*d.graphic)) {
+        if (d.transform.mapRect(graphicBox(*d.graphic)).contains(centre)) known = false;
+      }
+    }
+    if (card) {
+      Rect c = cardTf.mapRect(card->box);
+      if (inkOnStage.x < c.x - kSlack || inkOnStage.right() > c.right() + kSlack ||
+          inkOnStage.y < c.y - kSlack || inkOnStage.bottom() > c.bottom() + kSlack) {
+        std::ostringstream s;
+        s << who << ": the text (" << int(inkOnStage.x) << "," << int(inkOnStage.y) << " "
+          << int(inkOnStage.w) << "x" << int(inkOnStage.h) << ") reaches past its card (" << int(c.x) << ","
+          << int(c.y) << " " << int(c.w) << "x" << int(c.h) << ")";
+        f.card.push_back(s.str());
+      }
+    }
+    if (!known) return;
+    ++f.contrastKnown;
+    Rgb ink = over(bg, t.color, items[i].alpha);
+    double ratio = contrast(ink, bg);
+    if (ratio < kMinContrast) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", ratio);
+      f.contrast.push_back(who + ": " + hex(ink) + " on " + hex(bg) + " has a contrast of " + buf + ":1");
+    }
+  }
+
+  LoadResult content_;
+  std::ostringstream out_;
+  std::unique_ptr<HeadlessHost> host_;
+  TextRasterizer rasterizer_;
+  std::map<std::string, TextExtents> measured_;
+};
+
+std::string listed(const std::vector<std::string>& v) {
+  std::set<std::string> seen;
+  std::string out;
+  size_t shown = 0;
+  for (const auto& s : v) {
+    if (!seen.insert(s).second) continue;
+    if (++shown <= 60) out += "\n  " + s;
+  }
+  if (shown > 60) out += "\n  ... " + std::to_string(shown - 60) + " more";
+  return out;
+}
+
+void expectNone(const Findings& f) {
+  ::testing::Test::RecordProperty("screens", f.screens);
+  ::testing::Test::RecordProperty("texts", f.texts);
+  ::testing::Test::RecordProperty("textsWithKnownBackground", f.contrastKnown);
+  EXPECT_GT(f.texts, 0) << "no text was checked";
+  EXPECT_TRUE(f.overflow.empty()) << "texts that overflow their box:" << listed(f.overflow);
+  EXPECT_TRUE(f.card.empty()) << "card texts that do not fit their card:" << listed(f.card);
+  EXPECT_TRUE(f.contrast.empty()) << "texts below " << kMinContrast << ":1 contrast:" << listed(f.contrast);
+}
+
+class ContentFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!checker_) checker_ = std::make_unique<ScreenChecker>();
+    ASSERT_TRUE(checker_->ok()) << checker_->loadError();
+  }
+  static void TearDownTestSuite() { checker_.reset(); }
+  // Shows page `page` fresh, then runs `lines`, and checks the screen as `screen`.
+  void showAndCheck(int page, const std::string& lines, const std::string& screen, Findings& f) {
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << screen << ": " << error;
+    if (!lines.empty()) {
+      ASSERT_TRUE(checker_->run(lines, error)) << screen << ": " << error;
+    }
+    checker_->check(screen, f);
+  }
+  static std::unique_ptr<ScreenChecker> checker_;
+};
+std::unique_ptr<ScreenChecker> ContentFit::checker_;
+
+TEST_F(ContentFit, EveryPageFits) {
+  Findings f;
+  std::string error;
+  ASSERT_TRUE(checker_->run("bytes 1 2\npage 1\ntick\n", error)) << error;
+  checker_->check("page 1", f);
+  ASSERT_TRUE(checker_->run("bytes real\n", error)) << error;
+  for (int page = 2; page <= 152; ++page) showAndCheck(page, "", "page " + std::to_string(page), f);
+  EXPECT_EQ(f.screens, 152);
+  expectNone(f);
+}
+
+TEST_F(ContentFit, HomeMenuScreensAndCarouselFit) {
+  Findings f;
+  for (int frame = 1; frame <= 34; ++frame) {
+    showAndCheck(152, "stopat menu " + std::to_string(frame) + "\n",
+                 "home menu frame " + std::to_string(frame), f);
+  }
+  for (int stop = 1; stop <= 90; stop = stop == 1 ? 5 : stop + 5) {
+    showAndCheck(152, "stopat menu 2\nstopat menu.entekhabedars " + std::to_string(stop) + "\n",
+                 "carousel stop " + std::to_string(stop), f);
+  }
+  expectNone(f);
+}
+
+TEST_F(ContentFit, ExercisesAndTheirPopupsFit) {
+  Findings f;
+  int exercises = 0;
+  for (int page = 2; page <= 151; ++page) {
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << error;
+    if (!checker_->find("exercise")) continue;
+    ++exercises;
+    std::string p = "page " + std::to_string(page);
+    checker_->check(p + " exercise", f);
+    for (int frame : {2, 3}) {
+      showAndCheck(page, "stopat gavab " + std::to_string(frame) + "\n",
+                   p + " answer popup frame " + std::to_string(frame), f);
+    }
+    showAndCheck(page, "stopat tark 2\n", p + " leave confirmation", f);
+  }
+  EXPECT_EQ(exercises, 45);
+  expectNone(f);
+}
+
+TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
+  Findings f;
+  // The two menu and help members: pages 2 and 26 hold one of each.
+  showAndCheck(2, "stopat menoo 3\n", "page 2 menu overlay", f);
+  showAndCheck(2, "stopat help 2\n", "page 2 help overlay", f);
+  showAndCheck(26, "stopat menoo 10\n", "page 26 menu overlay", f);
+  showAndCheck(26, "stopat help 15\n", "page 26 help overlay", f);
+  showAndCheck(151, "stopat tark 2\n", "page 151 leave confirmation", f);
+  int viewers = 0;
+  for (int page = 2; page <= 151; ++page) {
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << error;
+    Node* viewer = checker_->find("tasvir");
+    if (!viewer || !viewer->asClip()) continue;
+    ++viewers;
+    int open = viewer->asClip()->totalFrames();
+    std::string p = "page " + std::to_string(page) + " picture viewer";
+    showAndCheck(page, "stopat tasvir " + std::to_string(open) + "\n", p + " covered", f);
+    Node* pic = checker_->find("tasvir.pic");
+    ASSERT_TRUE(pic && pic->asClip()) << p << ": no clip pic";
+    showAndCheck(page,
+                 "stopat tasvir " + std::to_string(open) + "\nstopat tasvir.pic " +
+                     std::to_string(pic->asClip()->totalFrames()) + "\n",
+                 p + " open", f);
+  }
+  EXPECT_GE(viewers, 3);
+  expectNone(f);
+}
+
+// The checks themselves, on known colours.
+TEST(ContrastRatio, MatchesKnownPairs) {
+  EXPECT_NEAR(contrast({0, 0, 0}, {1, 1, 1}), 21, 1e-9);
+  EXPECT_NEAR(contrast({1, 1, 1}, {1, 1, 1}), 1, 1e-9);
+  // #767676 on white is the lightest grey that passes 4.5:1.
+  double g = 0x76 / 255.0;
+  EXPECT_GT(contrast({g, g, g}, {1, 1, 1}), 4.5);
+  double g2 = 0x77 / 255.0;
+  EXPECT_LT(contrast({g2, g2, g2}, {1, 1, 1}), 4.5);
+}
+
+}  // namespace
+}  // namespace morur::testing
