@@ -144,7 +144,8 @@ TEST(FramePainter, LetterboxesAndPlacesGraphics) {
   EXPECT_NEAR(channel(green, 8), 255, 1);
   EXPECT_NEAR(channel(green, 16), 127, 2) << "the parent's opacity applies";
   EXPECT_FALSE(painter.moving());
-  EXPECT_EQ(painter.cachedImages(), 1u) << "only the turned square is rasterised; upright plain ones are filled";
+  EXPECT_EQ(painter.cachedImages(), 1u)
+      << "only the turned square is rasterised; upright plain ones are filled";
 }
 
 TEST(Screenshot, WritesTheStageAtItsSizeOrAnyOther) {
