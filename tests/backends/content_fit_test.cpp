@@ -7,7 +7,8 @@
 //   - a text standing on a card (a filled shape smaller than the stage) reaches past the card;
 //   - a text's colour has a contrast below 4.5:1 against the fill it stands on (the shapes under it
 //     composited over the white stage; texts over a picture or an animation are left out, their
-//     background is not known from the content).
+//     background is not known from the content);
+//   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
 // opened overlay's backdrop) are not shown to the pupil and are not checked.
 #include <gtest/gtest.h>
@@ -26,12 +27,14 @@
 #include "runtime/clip.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/draw_list.hpp"
+#include "runtime/event.hpp"
 
 namespace morur::testing {
 namespace {
 
 constexpr double kMinContrast = 4.5;
-constexpr double kSlack = 2;  // stage units a text may pass its box or card by (antialiasing)
+constexpr double kMinTarget = 96;  // stage units: the stage is 720 wide on a phone of about 360 dp
+constexpr double kSlack = 2;       // stage units a text may pass its box or card by (antialiasing)
 constexpr double kStageW = 720, kStageH = 1280;
 
 struct Rgb {
@@ -79,7 +82,7 @@ std::string shortText(const std::string& s) {
 }
 
 struct Findings {
-  std::vector<std::string> overflow, card, contrast;
+  std::vector<std::string> overflow, card, contrast, small;
   int texts = 0, contrastKnown = 0, screens = 0;
 };
 
@@ -125,9 +128,28 @@ class ScreenChecker {
       if (!text || text->text.empty() || items[i].alpha < 0.99 || text->color.a == 0) continue;
       checkText(screen, items, i, *text, f);
     }
+    checkTargets(screen, *stage().root(), f);
   }
 
  private:
+  // Buttons a pupil can press (a click handler attached, or shown as a button) are at least
+  // kMinTarget stage units on each side: 48 device-independent pixels on a phone 360 wide.
+  void checkTargets(const std::string& screen, Node& node, Findings& f) {
+    if (!node.visible || node.alpha < 0.99) return;
+    // The one known exception: the row of twelve stars (`asli`) has 60 units per star across the
+    // stage; docs/style.md lists it.
+    bool starRow = node.path().rfind("asli.", 0) == 0;
+    if (!starRow && node.mouseEnabled && (node.buttonMode || node.listenerCount(events::kClick) > 0)) {
+      Rect b = node.screenBounds();
+      if (!b.empty() && (b.w < kMinTarget - kSlack || b.h < kMinTarget - kSlack)) {
+        f.small.push_back(screen + ": " + node.path() + " is " + std::to_string(int(std::lround(b.w))) + "x" +
+                          std::to_string(int(std::lround(b.h))) + " units");
+      }
+    }
+    if (!node.mouseChildren) return;
+    for (const auto& child : node.children()) checkTargets(screen, *child, f);
+  }
+
   const TextExtents& measure(const TextGraphic& t) {
     std::ostringstream key;
     key << t.text << '\x1f' << t.box.x << ',' << t.box.y << ',' << t.box.w << ',' << t.box.h << ',' << t.size
@@ -238,6 +260,7 @@ void expectNone(const Findings& f) {
   EXPECT_GT(f.texts, 0) << "no text was checked";
   EXPECT_TRUE(f.overflow.empty()) << "texts that overflow their box:" << listed(f.overflow);
   EXPECT_TRUE(f.card.empty()) << "card texts that do not fit their card:" << listed(f.card);
+  EXPECT_TRUE(f.small.empty()) << "buttons smaller than " << kMinTarget << " units:" << listed(f.small);
   EXPECT_TRUE(f.contrast.empty()) << "texts below " << kMinContrast << ":1 contrast:" << listed(f.contrast);
 }
 
