@@ -8,6 +8,7 @@
 //   - a text's colour has a contrast below 4.5:1 against the fill it stands on (the shapes under it
 //     composited over the white stage; texts over a picture or an animation are left out, their
 //     background is not known from the content);
+//   - a text is set smaller than 22 stage units (11 dp);
 //   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
 // opened overlay's backdrop) are not shown to the pupil and are not checked.
@@ -33,8 +34,9 @@ namespace morur::testing {
 namespace {
 
 constexpr double kMinContrast = 4.5;
-constexpr double kMinTarget = 96;  // stage units: the stage is 720 wide on a phone of about 360 dp
-constexpr double kSlack = 2;       // stage units a text may pass its box or card by (antialiasing)
+constexpr double kMinTextSize = 22;  // stage units (11 dp): the smallest text a pupil reads
+constexpr double kMinTarget = 96;    // stage units: the stage is 720 wide on a phone of about 360 dp
+constexpr double kSlack = 2;         // stage units a text may pass its box or card by (antialiasing)
 constexpr double kStageW = 720, kStageH = 1280;
 
 struct Rgb {
@@ -82,7 +84,7 @@ std::string shortText(const std::string& s) {
 }
 
 struct Findings {
-  std::vector<std::string> overflow, card, contrast, small;
+  std::vector<std::string> overflow, card, contrast, small, tiny;
   int texts = 0, contrastKnown = 0, screens = 0;
 };
 
@@ -174,6 +176,10 @@ class ScreenChecker {
     }
     ++f.texts;
     std::string who = screen + ": " + items[i].node->path() + " " + shortText(t.text);
+    double shown = t.size * std::sqrt(std::abs(tf.a * tf.d - tf.b * tf.c));
+    if (shown < kMinTextSize - 0.5) {
+      f.tiny.push_back(who + ": size " + std::to_string(int(std::lround(shown))) + " on the stage");
+    }
 
     // The glyphs must stay inside the box (the font's line spacing may reach past it).
     const Rect& b = t.box;
@@ -260,6 +266,7 @@ void expectNone(const Findings& f) {
   EXPECT_GT(f.texts, 0) << "no text was checked";
   EXPECT_TRUE(f.overflow.empty()) << "texts that overflow their box:" << listed(f.overflow);
   EXPECT_TRUE(f.card.empty()) << "card texts that do not fit their card:" << listed(f.card);
+  EXPECT_TRUE(f.tiny.empty()) << "texts smaller than " << kMinTextSize << " units:" << listed(f.tiny);
   EXPECT_TRUE(f.small.empty()) << "buttons smaller than " << kMinTarget << " units:" << listed(f.small);
   EXPECT_TRUE(f.contrast.empty()) << "texts below " << kMinContrast << ":1 contrast:" << listed(f.contrast);
 }
