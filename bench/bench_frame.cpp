@@ -74,7 +74,7 @@ void BM_FrameGpu(benchmark::State& state) {
         compositor = std::make_unique<GpuCompositor>(renderer, rasterizer);
         state.ResumeTiming();
       }
-      compositor->draw(app.stage());
+      compositor->draw(app.stage(), true);
       // Reading one pixel back waits until the GPU has finished the frame.
       SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
       if (present) SDL_RenderPresent(renderer);

@@ -184,5 +184,25 @@ TEST(WindowCompositor, ARefilledTextureShowsTheNewPixels) {
   SDL_FreeSurface(surface);
 }
 
+TEST(WindowCompositor, AnUnchangedFrameIsNotDrawnAgain) {
+  Scene s;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  {
+    Rasterizer r("");
+    GpuCompositor c(renderer, r);
+    EXPECT_TRUE(c.draw(*s.w.stage));
+    EXPECT_FALSE(c.draw(*s.w.stage)) << "nothing changed";
+    EXPECT_TRUE(c.draw(*s.w.stage, true)) << "forced (the window lost its contents)";
+    s.w.at("card").setPosition(61, 80);
+    EXPECT_TRUE(c.draw(*s.w.stage)) << "a node moved";
+    s.w.at("title").setText("مرور");
+    EXPECT_TRUE(c.draw(*s.w.stage)) << "a text changed";
+    EXPECT_FALSE(c.draw(*s.w.stage));
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace morur::testing

@@ -154,11 +154,41 @@ void GpuCompositor::place(const Texture& t, const Affine& m, double alpha) {
   SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
 }
 
-void GpuCompositor::draw(Stage& stage) {
+namespace {
+
+// FNV-1a over the bytes of plain values.
+struct FrameHash {
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void add(const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+};
+
+}  // namespace
+
+bool GpuCompositor::draw(Stage& stage, bool force) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const ContentLibrary& lib = stage.library();
   layout_ = fitStage(lib.stageWidth, lib.stageHeight, w, h);
+
+  items_.clear();
+  buildDrawList(stage.stageNode(), items_);
+  frames_.resize(items_.size());
+  double now = stage.now();
+  FrameHash hash;
+  hash.add(w), hash.add(h);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& item = items_[i];
+    frames_[i] = rasterizer_.frameOf(*item.graphic, now);
+    hash.add(item.node), hash.add(item.version), hash.add(item.transform), hash.add(item.alpha),
+        hash.add(frames_[i]);
+  }
+  if (hash.h == 0) hash.h = 1;
+  if (!force && hash.h == lastFrame_) return false;
+  lastFrame_ = hash.h;
 
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -170,13 +200,11 @@ void GpuCompositor::draw(Stage& stage) {
   SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
   SDL_RenderFillRect(renderer_, &stageRect);
 
-  items_.clear();
-  buildDrawList(stage.stageNode(), items_);
   cache_.beginFrame();
   moving_ = false;
-  double now = stage.now();
   Affine view = layout_.toPixels();
-  for (const DrawItem& item : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const DrawItem& item = items_[i];
     Affine toPx = item.transform.then(view);
     Rect fill;
     Color color;
@@ -190,7 +218,7 @@ void GpuCompositor::draw(Stage& stage) {
     }
     double density = densityFor(toPx);
     if (!(density > 1e-6)) continue;
-    int frame = rasterizer_.frameOf(*item.graphic, now);
+    int frame = frames_[i];
     moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
     bool stale = false;
     auto& entry = cache_.lookup(item, frame, density, stale);
@@ -206,6 +234,7 @@ void GpuCompositor::draw(Stage& stage) {
   cache_.sweep();
   shared_.sweep();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  return true;
 }
 
 }  // namespace morur

@@ -31,8 +31,11 @@ class GpuCompositor {
   GpuCompositor(const GpuCompositor&) = delete;
   GpuCompositor& operator=(const GpuCompositor&) = delete;
 
-  // Draws the current frame into the renderer's target (the caller presents it).
-  void draw(Stage& stage);
+  // Draws the current frame into the renderer's target (the caller presents it). Returns false,
+  // drawing nothing, when the frame would show exactly what the last one drawn showed (the same
+  // graphics, versions, transforms, opacities and animation frames at the same output size), unless
+  // `force` (the window's contents were lost, a read-back needs the pixels).
+  bool draw(Stage& stage, bool force = false);
   // True when an animation in the last frame drawn will show another frame later.
   bool moving() const { return moving_; }
   // Forgets every texture (after the renderer lost them).
@@ -74,6 +77,8 @@ class GpuCompositor {
   RasterCache<std::shared_ptr<const Texture>> cache_;
   SharedRasters<const Texture> shared_;
   std::vector<DrawItem> items_;
+  std::vector<int> frames_;
+  uint64_t lastFrame_ = 0;  // what the last frame drawn showed (a hash), 0 before the first
   std::vector<uint32_t> scratch_;
   Letterbox layout_;
   bool moving_ = false;

@@ -162,12 +162,15 @@ void WindowSession::start() {
 }
 
 void WindowSession::render() {
-  compositor_->draw(*stage_);
-  SDL_RenderPresent(renderer_);
+  if (compositor_->draw(*stage_, redrawAll_)) {
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+  }
+  redrawAll_ = false;
 }
 
 bool WindowSession::screenshot(const std::string& file, std::string& error) {
-  compositor_->draw(*stage_);
+  compositor_->draw(*stage_, true);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   std::vector<uint32_t> pixels(size_t(std::max(0, w)) * size_t(std::max(0, h)));
@@ -191,13 +194,16 @@ void WindowSession::handle(const SDL_Event& e, bool input) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       compositor_->dropTextures();
+      redrawAll_ = true;
       stage_->markDirty();
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         updateLayout();
+        redrawAll_ = true;
         stage_->markDirty();
       } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        redrawAll_ = true;
         stage_->markDirty();
       }
       break;
@@ -247,7 +253,7 @@ void WindowSession::run() {
     // Input and glides between ticks show at once.
     if (stage_->dirty() && !platform_->exited()) stage_->requestRedraw();
   }
-  platform_->trace("window: " + std::to_string(stage_->renderCount()) + " frames drawn in " +
+  platform_->trace("window: " + std::to_string(presented_) + " frames drawn in " +
                    std::to_string(stage_->tickCount()) + " ticks");
 }
 

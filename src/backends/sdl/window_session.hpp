@@ -3,7 +3,7 @@
 // code behaviours, the stage, the rasteriser, the GPU compositor and the input router, and it
 // tears them down in reverse. The stage renders through the compositor straight to the window
 // (a redraw request draws and presents at once); while an animation is playing every tick counts
-// as a change.
+// as a change. A frame that would show exactly what the screen shows already is not drawn again.
 // Interactive runs use real time (SDL's performance counter) for the stage's clock; a stall (the
 // machine asleep, the window dragged) is skipped rather than replayed. Scripted runs leave the clock
 // to the scenario driver and the lifecycle to the script.
@@ -65,7 +65,7 @@ class WindowSession {
 
   // Shows the start page (interactive: reads the start page's content first and the rest behind).
   void start();
-  // Draws the frame and presents it.
+  // Draws the frame and presents it (unless it shows what the screen shows already).
   void render();
   // Handles the events queued now; `input` false leaves pointer and keys out (a script drives).
   void pumpEvents(bool input);
@@ -94,6 +94,8 @@ class WindowSession {
   std::unique_ptr<GpuCompositor> compositor_;
   std::unique_ptr<InputRouter> input_;
   bool closed_ = false;
+  bool redrawAll_ = true;  // the window's contents are lost: draw even an unchanged frame
+  uint64_t presented_ = 0;
 };
 
 }  // namespace morur
