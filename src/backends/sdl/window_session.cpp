@@ -152,12 +152,8 @@ void WindowSession::start() {
     reader_->readFirst();
   }
   stage_->start();
-  if (!setup_.scripted) {
-    // The launch is the app's first activation.
-    Event e(events::kActivate);
-    stage_->application().dispatch(e);
-    reader_->startRest();
-  }
+  // (The launch counts as the app's first activation; the app's start page sees to that itself.)
+  if (!setup_.scripted) reader_->startRest();
   stage_->requestRedraw();
 }
 
