@@ -34,7 +34,8 @@ ContentChecks appContentChecks() {
   };
   need(pages::kStart, pages::kStart, "bar_mc", "the preloader sets its horizontal scale");
   need(pages::kStart, pages::kStart, "loader_txt", "the preloader writes the percentage into it");
-  need(pages::kFirstLesson, pages::kHome, "wh", "lesson buttons and the menu overlay start transitions with it");
+  need(pages::kFirstLesson, pages::kHome, "wh",
+       "lesson buttons and the menu overlay start transitions with it");
   need(pages::kFirstLesson, pages::kLastLesson, "home", "every lesson page wires it");
   need(pages::kFirstLesson, pages::kLastLesson, "alamt", "every lesson page wires it");
   for (const auto& s : pages::kSubjects) {

@@ -98,6 +98,12 @@ TEST(SdlMixer, SoundsMusicAndStopAll) {
   m->setMusic(&clipA, "tune", true);
   m->stopAll();
   EXPECT_EQ(m->playing(), Names{}) << "stop-all silences sounds and music";
+  m->update(0);
+  EXPECT_EQ(m->playing(), Names{"music:tune"}) << "the clip still plays: its music comes back";
+  m->setMusic(&clipA, "tune", false);
+  m->stopAll();
+  m->update(0);
+  EXPECT_EQ(m->playing(), Names{}) << "a stopped clip's music stays paused";
   m->setMusic(&clipA, "tune", true);
   EXPECT_EQ(m->playing(), Names{"music:tune"}) << "the clip playing again resumes it";
 

@@ -140,10 +140,16 @@ void SdlMixer::releaseMusic(const void* owner) {
 void SdlMixer::stopAll() {
   if (!open_) return;
   Mix_HaltChannel(-1);
-  if (current_) {
-    Mix_PauseMusic();
-    music_[current_].playing = false;
-  }
+  // The music is silenced now; if its clip goes on playing, update() brings it back at the next
+  // tick from where it stood.
+  if (current_) Mix_PauseMusic();
+}
+
+void SdlMixer::update(double now) {
+  (void)now;
+  if (!open_ || !current_) return;
+  auto it = music_.find(current_);
+  if (it != music_.end() && it->second.playing && Mix_PausedMusic()) Mix_ResumeMusic();
 }
 
 std::vector<std::string> SdlMixer::playing() const {

@@ -3,8 +3,8 @@
 // clip streams from its file on SDL_mixer's music channel, pausing where the clip stops and
 // resuming from the same position. One music plays at a time: when another clip's music starts,
 // the first one's position is remembered and it resumes from there when its clip plays again.
-// Stop-all halts every sound and pauses the music; the music stays paused until its clip plays
-// again (the next setMusic(owner, name, true)).
+// Stop-all halts every sound and pauses the music; music whose clip goes on playing comes back at
+// the next update (the next frame tick), from where it stood.
 // If no audio device opens, or a file does not decode, the app runs on silently: a trace line says
 // so and playing() reports nothing for what could not play.
 // Depends on: SDL2, SDL2_mixer, runtime platform and symbol. Used from the runtime's thread only.
@@ -37,6 +37,7 @@ class SdlMixer : public SoundMixer {
 
   void playSound(const std::string& name) override;
   void setMusic(const void* owner, const std::string& name, bool playing) override;
+  void update(double now) override;
   void releaseMusic(const void* owner) override;
   void stopAll() override;
   std::vector<std::string> playing() const override;
