@@ -75,15 +75,15 @@ TEST(LessonChrome, MascotPagesLoadTheirFileIntoANewTopmostNodeThatLetsThePointer
   ChromeApp app;
   for (int page = 2; page <= 151; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
-    app.loader.requests.clear();
+    app.files().requests.clear();
     app.show(page);
     const Mascot* m = mascotOn(page);
     if (!m) {
-      EXPECT_TRUE(app.loader.requests.empty());
+      EXPECT_TRUE(app.files().requests.empty());
       EXPECT_TRUE(app.mascots().empty());
       continue;
     }
-    EXPECT_EQ(app.loader.requests, std::vector<std::string>{std::string("m/") + m->file});
+    EXPECT_EQ(app.files().requests, std::vector<std::string>{std::string("m/") + m->file});
     ASSERT_EQ(app.mascots().size(), 1u);
     Node& node = *app.mascots().front();
     EXPECT_EQ(node.name(), m->slot);
@@ -116,10 +116,10 @@ TEST(LessonChrome, LeavingAPageReleasesItsMascotAndShowingItAgainStartsANewOne) 
   EXPECT_TRUE(app.mascots().empty());
   EXPECT_TRUE(first.expired()) << "nothing holds the released node";
   // The leave confirmation's yes steps the root back one page: page 2's action runs again.
-  app.loader.requests.clear();
+  app.files().requests.clear();
   app.stage->guard("test", [&] { app.root().stepBackPage(); });
   EXPECT_EQ(app.page(), 2);
-  EXPECT_EQ(app.loader.requests, std::vector<std::string>{"m/baby4"});
+  EXPECT_EQ(app.files().requests, std::vector<std::string>{"m/baby4"});
   ASSERT_EQ(app.mascots().size(), 1u);
   app.tick();
   auto* anim = std::get_if<AnimationGraphic>(&app.mascots()[0]->graphic());
@@ -127,11 +127,11 @@ TEST(LessonChrome, LeavingAPageReleasesItsMascotAndShowingItAgainStartsANewOne) 
   EXPECT_EQ(anim->startTime, app.stage->now()) << "the new node plays its file from the beginning";
   // Back one page from 12: page 11 is the first "tarikh" page, with no mascot and no `ghabl` action.
   app.show(12);
-  app.loader.requests.clear();
+  app.files().requests.clear();
   app.stage->guard("test", [&] { app.root().stepBackPage(); });
   EXPECT_EQ(app.page(), 11);
   EXPECT_TRUE(app.mascots().empty());
-  EXPECT_TRUE(app.loader.requests.empty());
+  EXPECT_TRUE(app.files().requests.empty());
   EXPECT_FALSE(app.wired("ghabl"));
 }
 

@@ -66,51 +66,7 @@ bool OverlayWorld::traced(const std::string& fragment) const {
 
 // ---- ChromeApp
 
-std::shared_ptr<const ContentLibrary> ChromeApp::content() {
-  static LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
-  for (const auto& e : loaded.errors) ADD_FAILURE() << e.text();
-  return loaded.library;
-}
-
-ChromeApp::ChromeApp() : lib(content()) {
-  if (!lib) throw std::runtime_error("the content did not load");
-  registerAppClasses(classes);
-  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, loader);
-  stage->start();
-  tick();
-}
-
-AppRoot& ChromeApp::root() { return dynamic_cast<AppRoot&>(*stage->root()); }
-
-Node* ChromeApp::find(const std::string& dotted) { return root().findPath(dotted); }
-
-Clip& ChromeApp::clip(const std::string& dotted) {
-  Node* n = find(dotted);
-  if (!n || !n->asClip()) throw std::runtime_error("no clip at " + dotted);
-  return *n->asClip();
-}
-
-void ChromeApp::click(const std::string& dotted) {
-  Node* n = find(dotted);
-  if (!n) throw std::runtime_error("no node at " + dotted);
-  Rect r = n->screenBounds();
-  Point p{r.x + r.w / 2, r.y + r.h / 2};
-  Node* hit = stage->hitTarget(p);
-  bool inside = false;
-  for (Node* h = hit; h; h = h->parent()) inside = inside || h == n;
-  if (!inside)
-    throw std::runtime_error("a click on " + dotted + " reaches " + (hit ? hit->path() : "nothing"));
-  stage->pointerDown(p);
-  stage->pointerUp(p);
-}
-
-void ChromeApp::tick(int n) {
-  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
-}
-
-void ChromeApp::show(int page) {
-  stage->guard("test", [&] { root().showPage(page); });
-}
+ChromeApp::ChromeApp() : RealApp(std::make_unique<RecordingFileLoader>()) {}
 
 std::vector<Node*> ChromeApp::mascots() {
   std::vector<Node*> out;

@@ -1,8 +1,7 @@
 // Fixtures of the overlay and chrome tests.
 // OverlayWorld: a small stand-in root holding `wh` and `help` stand-ins (scripted clips that record
 // their frame actions) and one overlay member under test, built in code.
-// ChromeApp: the real app over the real content (loaded once per test binary with the app's checks),
-// with the recording stand-ins and the real animation files, started and ticked once (page 152).
+// ChromeApp: the real app (support/real_app.hpp) with the real animation files.
 #pragma once
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "app/app_root.hpp"
 #include "backends/headless/file_animation_loader.hpp"
 #include "runtime/stage.hpp"
+#include "support/real_app.hpp"
 #include "support/test_support.hpp"
 
 namespace morur::testing {
@@ -48,32 +48,14 @@ class RecordingFileLoader : public AnimationLoader {
   FileAnimationLoader files{MORUR_CONTENT_DIR, false};
 };
 
-class ChromeApp {
+// The real app over the real content with the real animation files, recording what was loaded.
+class ChromeApp : public RealApp {
  public:
   ChromeApp();
-
-  static std::shared_ptr<const ContentLibrary> content();
-
-  AppRoot& root();
-  Node* find(const std::string& dotted);
-  Clip& clip(const std::string& dotted);
-  int frame(const std::string& dotted) { return clip(dotted).currentFrame(); }
-  int page() { return root().currentFrame(); }
-  // Clicks the centre of the node's box; fails when the click reaches another node.
-  void click(const std::string& dotted);
-  void tick(int n = 1);
-  // The root shows `page` and stops, as a jump does.
-  void show(int page);
+  RecordingFileLoader& files() { return static_cast<RecordingFileLoader&>(*animations); }
   // The root's children whose instance name is a mascot slot ("mv", "mv1", ...).
   std::vector<Node*> mascots();
   bool wired(const std::string& button);  // the root's chrome handler is attached to `button`
-
-  std::shared_ptr<const ContentLibrary> lib;
-  ClassRegistry classes;
-  RecordingPlatform platform;
-  RecordingMixer mixer;
-  RecordingFileLoader loader;
-  std::unique_ptr<Stage> stage;
 };
 
 }  // namespace morur::testing

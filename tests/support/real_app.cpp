@@ -1,4 +1,4 @@
-#include "menu/menu_fixture.hpp"
+#include "support/real_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,31 +7,32 @@
 
 namespace morur::testing {
 
-std::shared_ptr<const ContentLibrary> MenuApp::content() {
+std::shared_ptr<const ContentLibrary> RealApp::content() {
   static LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
   for (const auto& e : loaded.errors) ADD_FAILURE() << e.text();
   return loaded.library;
 }
 
-MenuApp::MenuApp() : lib(content()) {
+RealApp::RealApp(std::unique_ptr<AnimationLoader> loader) : lib(content()), animations(std::move(loader)) {
   if (!lib) throw std::runtime_error("the content did not load");
+  if (!animations) animations = std::make_unique<MemoryLoader>();
   registerAppClasses(classes);
-  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, loader);
+  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, *animations);
   stage->start();
   tick();
 }
 
-AppRoot& MenuApp::root() { return dynamic_cast<AppRoot&>(*stage->root()); }
+AppRoot& RealApp::root() { return dynamic_cast<AppRoot&>(*stage->root()); }
 
-Node* MenuApp::find(const std::string& dotted) { return root().findPath(dotted); }
+Node* RealApp::find(const std::string& dotted) { return root().findPath(dotted); }
 
-Clip& MenuApp::clip(const std::string& dotted) {
+Clip& RealApp::clip(const std::string& dotted) {
   Node* n = find(dotted);
   if (!n || !n->asClip()) throw std::runtime_error("no clip at " + dotted);
   return *n->asClip();
 }
 
-void MenuApp::click(const std::string& dotted) {
+void RealApp::click(const std::string& dotted) {
   Node* n = find(dotted);
   if (!n) throw std::runtime_error("no node at " + dotted);
   Rect r = n->screenBounds();
@@ -45,17 +46,21 @@ void MenuApp::click(const std::string& dotted) {
   stage->pointerUp(p);
 }
 
-int MenuApp::ticksUntilStopped(const std::string& dotted, int limit) {
+void RealApp::tick(int n) {
+  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
+}
+
+void RealApp::show(int page) {
+  stage->guard("test", [&] { root().showPage(page); });
+}
+
+int RealApp::ticksUntilStopped(const std::string& dotted, int limit) {
   for (int n = 1; n <= limit; ++n) {
     tick();
     Node* c = find(dotted);
     if (!c || !c->asClip() || !c->asClip()->isPlaying()) return n;
   }
   return -1;
-}
-
-void MenuApp::tick(int n) {
-  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
 }
 
 }  // namespace morur::testing
