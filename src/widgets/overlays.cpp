@@ -84,19 +84,24 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
   }
 }
 
-// The root's `menoo` and `help` are the overlays the chrome buttons open.
+// The root's `menoo` and `help` are the overlays the chrome buttons open. On a page whose lesson a
+// picture explains, `help` may be that page's picture viewer: both openers of the root's `help` (go to
+// frame 2 and stop, go to frame 2 and play) open either viewer member, so the page's button shows the
+// picture.
 void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors) {
   for (const Placement& p : root.placements) {
     bool menu = p.name == "menoo", help = p.name == "help";
     if (!menu && !help) continue;
     const std::string cls = p.def ? p.def->className : "";
-    bool ok = menu ? MenuOverlay::memberFor(cls) != nullptr : HelpOverlay::memberFor(cls) != nullptr;
+    bool ok = menu ? MenuOverlay::memberFor(cls) != nullptr
+                   : HelpOverlay::memberFor(cls) != nullptr || PictureViewer::memberFor(cls) != nullptr;
     if (ok) continue;
     errors.push_back(
         {root.file, root.id, p.from, "children",
          "the root's " + quoted(p.name) + " must be " +
              (menu ? "a menu overlay (class Symbol16asdasd_47 or Symbol16asdasdcopy_132)"
-                   : "a help overlay (class Symbol10adasdacopy_71 or Symbol10adasdacopy2_128)") +
+                   : "a help overlay (class Symbol10adasdacopy_71 or Symbol10adasdacopy2_128) or a "
+                     "picture viewer (class Symbol6adsasdacopy2_119 or Symbol6adsasdacopy_62)") +
              (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
                     : ", not an inline graphic")});
   }

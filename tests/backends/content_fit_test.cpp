@@ -347,20 +347,21 @@ TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
   for (int page = 2; page <= 151; ++page) {
     std::string error;
     ASSERT_TRUE(checker_->showPage(page, error)) << error;
-    Node* viewer = checker_->find("tasvir");
-    if (!viewer || !viewer->asClip()) continue;
+    // A page whose lesson a picture explains holds its picture viewer as `help`.
+    Node* viewer = checker_->find("help");
+    if (!viewer || !viewer->asClip() || viewer->asClip()->className().rfind("Symbol6", 0) != 0) continue;
     ++viewers;
     int open = viewer->asClip()->totalFrames();
     std::string p = "page " + std::to_string(page) + " picture viewer";
-    showAndCheck(page, "stopat tasvir " + std::to_string(open) + "\n", p + " covered", f);
-    Node* pic = checker_->find("tasvir.pic");
+    showAndCheck(page, "stopat help " + std::to_string(open) + "\n", p + " covered", f);
+    Node* pic = checker_->find("help.pic");
     ASSERT_TRUE(pic && pic->asClip()) << p << ": no clip pic";
     showAndCheck(page,
-                 "stopat tasvir " + std::to_string(open) + "\nstopat tasvir.pic " +
+                 "stopat help " + std::to_string(open) + "\nstopat help.pic " +
                      std::to_string(pic->asClip()->totalFrames()) + "\n",
                  p + " open", f);
   }
-  EXPECT_GE(viewers, 3);
+  EXPECT_EQ(viewers, 8);
   expectNone(f);
 }
 

@@ -82,6 +82,13 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy2_128\", \"frames\": \"27-35\"}",
        "symbol AppRoot, frame 26, field children: no child named \"help\" on frame 26: every lesson page's "
        "`alamt` opens it"},
+      {"a picture page's help is its menu overlay", "start.json",
+       "{\"name\": \"help\", \"symbol\": \"PictureViewerWaterCycle\"",
+       "{\"name\": \"help\", \"symbol\": \"Symbol16asdasd_47\"",
+       "symbol AppRoot, frame 49, field children: the root's \"help\" must be a help overlay (class "
+       "Symbol10adasdacopy_71 or Symbol10adasdacopy2_128) or a picture viewer (class Symbol6adsasdacopy2_119 "
+       "or "
+       "Symbol6adsasdacopy_62), not symbol \"Symbol16asdasd_47\""},
   };
   const auto base = realContent();
   for (const auto& f : faults) expectReported(base, f, appContentChecks());
