@@ -10,15 +10,12 @@
 
 #include "runtime/content_json.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/test_support.hpp"
 
 namespace morur {
 namespace {
 
-std::string errorsText(const LoadResult& r) {
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
-}
+using testing::errorText;
 
 std::map<std::string, std::string> oneFile(const std::string& symbolFile) {
   return {
@@ -100,7 +97,7 @@ TEST(ContentErrors, ErrorsNameFileSymbolFrameAndField) {
       found = found || (e.file == c.want.file && e.symbol == c.want.symbol && e.frame == c.want.frame &&
                         e.field == c.want.field && e.message.find(c.want.message) != std::string::npos);
     }
-    EXPECT_TRUE(found) << c.about << ": wanted " << c.want.text() << "\ngot:\n" << errorsText(r);
+    EXPECT_TRUE(found) << c.about << ": wanted " << c.want.text() << "\ngot:\n" << errorText(r);
   }
 }
 
@@ -123,7 +120,7 @@ TEST(ContentErrors, AMistakeInATemplateIsListedOnceNotForEveryRow) {
       loadContentFromMemory(oneFile(R"({"tables": {"t": {"columns": ["n"], "rows": [)" + rows + R"(]}},
     "templates": {"P": {"frames": 2, "lables": {"a": 1}}},
     "generate": [{"template": "P", "table": "t", "id": "P${n}"}], "symbols": {"AppRoot": {}}})"));
-  ASSERT_EQ(r.errors.size(), 2u) << errorsText(r);
+  ASSERT_EQ(r.errors.size(), 2u) << errorText(r);
   EXPECT_EQ(r.errors[0].symbol, "P1");
   EXPECT_EQ(r.errors[0].field, "lables");
   EXPECT_EQ(r.errors[1].field, "generate[1]");
@@ -166,7 +163,7 @@ TEST(ContentErrors, HugeInputsStopAtTheLimits) {
   for (const auto& c : cases) {
     LoadResult r = loadContentFromMemory(oneFile(c.file));
     EXPECT_FALSE(r.library) << c.about;
-    EXPECT_NE(errorsText(r).find(c.message), std::string::npos) << c.about << "\n" << errorsText(r);
+    EXPECT_NE(errorText(r).find(c.message), std::string::npos) << c.about << "\n" << errorText(r);
   }
 }
 
@@ -175,7 +172,7 @@ TEST(ContentErrors, PlacedInsideItselfIsReportedOncePerLoop) {
     "AppRoot": {"children": [{"symbol": "A"}, {"symbol": "Self"}]},
     "A": {"children": [{"symbol": "B"}]}, "B": {"children": [{"symbol": "C"}]}, "C": {"children": [{"symbol": "A"}]},
     "Self": {"children": [{"symbol": "Self"}]}}})"));
-  ASSERT_EQ(r.errors.size(), 2u) << errorsText(r);
+  ASSERT_EQ(r.errors.size(), 2u) << errorText(r);
   EXPECT_EQ(r.errors[0].symbol, "C");
   EXPECT_NE(r.errors[0].message.find("(A > B > C > A)"), std::string::npos);
   EXPECT_EQ(r.errors[1].symbol, "Self");
@@ -202,7 +199,7 @@ TEST(ContentErrors, RequiredChildrenNameTheFirstFrameWithout) {
     checks.requiredChildren = {c.need};
     LoadResult r = loadContentFromMemory(oneFile(kPages), checks);
     if (c.wantFrame == 0) {
-      EXPECT_TRUE(r.library) << c.need.name << errorsText(r);
+      EXPECT_TRUE(r.library) << c.need.name << errorText(r);
       continue;
     }
     ASSERT_EQ(r.errors.size(), 1u) << c.need.name;
@@ -217,7 +214,7 @@ TEST(ContentErrors, ClassesWithoutCodeAreErrorsWhenTheAppListsItsClasses) {
   ContentChecks checks;
   checks.knownClasses = {"Root", "Plains"};
   LoadResult r = loadContentFromMemory(oneFile(kPages), checks);
-  ASSERT_EQ(r.errors.size(), 1u) << errorsText(r);
+  ASSERT_EQ(r.errors.size(), 1u) << errorText(r);
   EXPECT_EQ(r.errors[0].text(),
             "a.json: symbol B, field class: no code behaviour is registered for class Plain (did you mean "
             "\"Plains\"?)");
@@ -233,7 +230,7 @@ TEST(ContentErrors, CustomChecksRunOnlyOnOtherwiseCleanContent) {
   LoadResult clean = loadContentFromMemory(oneFile(kPages), checks);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(clean.library);
-  EXPECT_EQ(errorsText(clean), "a.json: symbol AppRoot, field settings: custom says no\n");
+  EXPECT_EQ(errorText(clean), "a.json: symbol AppRoot, field settings: custom says no\n");
 
   checks.requiredChildren = {{"Root", 1, 1, "gone", ""}};
   LoadResult broken = loadContentFromMemory(oneFile(kPages), checks);
@@ -245,7 +242,7 @@ TEST(ContentErrors, ContentIsOnlyReadFromBelowTheContentFolder) {
   // A real file outside the folder: reachable with "..", yet never read.
   LoadResult r = loadContent(std::string(MORUR_TEST_DIR) + "/content/fixtures/escape");
   EXPECT_FALSE(r.library);
-  std::string text = errorsText(r);
+  std::string text = errorText(r);
   EXPECT_NE(
       text.find("manifest.json: field files[1]: the path \"../basic/start.json\" leaves the content folder"),
       std::string::npos)
@@ -270,7 +267,7 @@ TEST(ContentErrors, LinksOutOfTheContentFolderAreNotFollowed) {
   fs::create_symlink("inside.svg", base / "content" / "pictures" / "alias.svg");  // a link within is fine
   LoadResult r = loadContent((base / "content").string());
   fs::remove_all(base);
-  ASSERT_EQ(r.errors.size(), 1u) << errorsText(r);
+  ASSERT_EQ(r.errors.size(), 1u) << errorText(r);
   EXPECT_EQ(r.errors[0].field, "children[1].svg");
   EXPECT_NE(r.errors[0].message.find("\"pictures/linked.svg\" does not exist in the content folder"),
             std::string::npos);

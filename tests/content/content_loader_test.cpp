@@ -9,30 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/test_support.hpp"
+
 namespace morur {
 namespace {
+
+using testing::errorText;
+using testing::readFolder;
 
 namespace fs = std::filesystem;
 
 const std::string kBasic = std::string(MORUR_TEST_DIR) + "/content/fixtures/basic";
-
-std::map<std::string, std::string> readFolder(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    files[fs::relative(e.path(), dir).generic_string()] = text.str();
-  }
-  return files;
-}
-
-std::string errorsText(const LoadResult& r) {
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
-}
 
 const Placement& child(const SymbolDef& def, const std::string& name) {
   for (const auto& p : def.placements) {
@@ -50,7 +37,7 @@ std::map<std::string, std::string> oneFile(const std::string& symbolFile) {
 
 TEST(ContentLoader, ReadsTheBasicFolderFromDisk) {
   LoadResult r = loadContent(kBasic);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const ContentLibrary& lib = *r.library;
   EXPECT_EQ(lib.dir, kBasic);
   EXPECT_EQ(lib.stageWidth, 720);
@@ -125,7 +112,7 @@ TEST(ContentLoader, ReadsTheBasicFolderFromDisk) {
 
 TEST(ContentLoader, EachPlacementsAndKeyframes) {
   LoadResult r = loadContent(kBasic);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const SymbolDef& menu = *r.library->find("Menu");
   EXPECT_EQ(menu.music, "theme");
   const Placement& dot = child(menu, "dot");
@@ -156,7 +143,7 @@ TEST(ContentLoader, EachPlacementsAndKeyframes) {
 
 TEST(ContentLoader, GeneratesSymbolsFromATemplate) {
   LoadResult r = loadContent(kBasic);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const ContentLibrary& lib = *r.library;
   for (const char* id : {"Lesson2", "Lesson3", "Lesson4"}) ASSERT_TRUE(lib.find(id)) << id;
   const SymbolDef& l3 = *lib.find("Lesson3");
@@ -171,7 +158,7 @@ TEST(ContentLoader, GeneratesSymbolsFromATemplate) {
 
 TEST(ContentLoader, CountsTheBytesOfTheFilesTheAppUsesStartPageFirst) {
   LoadResult r = loadContent(kBasic);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const ContentLibrary& lib = *r.library;
   std::vector<std::string> want = {"manifest.json",        "start.json",         "pictures/logo.svg",
                                    "shell.json",           "lessons/pages.json", "pictures/button.svg",
@@ -191,7 +178,7 @@ TEST(ContentLoader, CountsTheBytesOfTheFilesTheAppUsesStartPageFirst) {
 TEST(ContentLoader, MemoryAndDiskGiveTheSameLibrary) {
   LoadResult disk = loadContent(kBasic);
   LoadResult memory = loadContentFromMemory(readFolder(kBasic));
-  ASSERT_TRUE(disk.library && memory.library) << errorsText(disk) << errorsText(memory);
+  ASSERT_TRUE(disk.library && memory.library) << errorText(disk) << errorText(memory);
   EXPECT_EQ(disk.library->files, memory.library->files);
   EXPECT_EQ(disk.library->fileBytes, memory.library->fileBytes);
   ASSERT_EQ(disk.library->symbols.size(), memory.library->symbols.size());
@@ -211,7 +198,7 @@ TEST(ContentLoader, ManifestDefaultsAndGlobOrder) {
   files["p/.hidden.json"] = "not json";
   files["p/readme.txt"] = "not json";
   LoadResult r = loadContentFromMemory(files);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   EXPECT_EQ(r.library->stageWidth, 720);
   EXPECT_EQ(r.library->frameRate, 30);
   EXPECT_EQ(r.library->files, (std::vector<std::string>{"manifest.json", "a.json", "p/a.json", "p/b.json"}));
@@ -246,7 +233,7 @@ TEST(ContentLoader, PlaceholderSubstitution) {
       "generate": [{"template": "T", "table": "t", "id": "S${n}"}],
       "symbols": {"AppRoot": {}}})";
     LoadResult r = loadContentFromMemory(oneFile(file));
-    ASSERT_TRUE(r.library) << c.written << "\n" << errorsText(r);
+    ASSERT_TRUE(r.library) << c.written << "\n" << errorText(r);
     EXPECT_EQ(r.library->find("S7")->fields.at("v"), c.want) << c.written;
   }
 }
@@ -266,7 +253,7 @@ TEST(ContentLoader, EachInsideATemplateTakesItsOwnRowsFilteredByTheTemplateRow) 
     "symbols": {"AppRoot": {}, "B": {}}
   })";
   LoadResult r = loadContentFromMemory(oneFile(file));
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const SymbolDef& geo = *r.library->find("List_geo");
   EXPECT_EQ(geo.fields.at("n"), Value(10));
   ASSERT_EQ(geo.placements.size(), 2u);
@@ -284,7 +271,7 @@ TEST(ContentLoader, WhereAcceptsAListOfValuesAndKeysTakePlaceholders) {
     "symbols": {"AppRoot": {}}
   })";
   LoadResult r = loadContentFromMemory(oneFile(file));
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   EXPECT_TRUE(r.library->find("S_a"));
   EXPECT_FALSE(r.library->find("S_b"));
   EXPECT_EQ(r.library->find("S_c")->labelFrame("at_c"), 3);
@@ -299,7 +286,7 @@ TEST(ContentLoader, ContentChecksPassOnGoodContentAndCustomChecksSeeTheLibrary) 
   checks.custom.push_back(
       [&seen](const ContentLibrary& lib, std::vector<ContentError>&) { seen = lib.symbols.size(); });
   LoadResult r = loadContent(kBasic, checks);
-  ASSERT_TRUE(r.library) << errorsText(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   EXPECT_EQ(seen, r.library->symbols.size());
 }
 

@@ -8,32 +8,17 @@
 
 #include "app/app.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/test_support.hpp"
 
 namespace morur {
 namespace {
 
-std::map<std::string, std::string> realContent() {
-  std::map<std::string, std::string> files;
-  namespace fs = std::filesystem;
-  for (const auto& e : fs::recursive_directory_iterator(MORUR_CONTENT_DIR)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    files[fs::relative(e.path(), MORUR_CONTENT_DIR).generic_string()] = text.str();
-  }
-  return files;
-}
-
-std::string allErrors(const LoadResult& r) {
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
-}
+using testing::errorText;
+using testing::readFolder;
 
 TEST(MenuChecks, TheRealContentPasses) {
-  auto r = loadContentFromMemory(realContent(), appContentChecks());
-  EXPECT_TRUE(r.library) << allErrors(r);
+  auto r = loadContentFromMemory(readFolder(MORUR_CONTENT_DIR), appContentChecks());
+  EXPECT_TRUE(r.library) << errorText(r);
 }
 
 TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
@@ -56,7 +41,7 @@ TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
        "\"beforejoghrafia\" goes to the label \"goghrafia1\""},
       {"a letter label on another subject's stop", "\"e\": 45", "\"e\": 40", "the letter label \"e\""},
   };
-  const auto base = realContent();
+  const auto base = readFolder(MORUR_CONTENT_DIR);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     auto files = base;
@@ -66,7 +51,7 @@ TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
     text.replace(at, c.from.size(), c.to);
     auto r = loadContentFromMemory(files, appContentChecks());
     EXPECT_FALSE(r.library);
-    std::string errors = allErrors(r);
+    std::string errors = errorText(r);
     EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
   }
 }

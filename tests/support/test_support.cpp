@@ -2,7 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace morur::testing {
+
+std::map<std::string, std::string> readFolder(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files[fs::relative(e.path(), dir).generic_string()] = text.str();
+  }
+  return files;
+}
+
+std::string errorText(const LoadResult& r) {
+  std::string out;
+  for (const auto& e : r.errors) out += e.text() + "\n";
+  return out;
+}
 
 LibBuilder::LibBuilder() {
   lib.stageWidth = 720;

@@ -9,11 +9,19 @@
 #include <vector>
 
 #include "runtime/class_registry.hpp"
+#include "runtime/content_loader.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
 #include "runtime/symbol.hpp"
 
 namespace morur::testing {
+
+// Every file under `dir`, by its path relative to `dir` ("pictures/logo.svg"), as the in-memory
+// loader takes them: tests put a fault into a copy of the real content this way.
+std::map<std::string, std::string> readFolder(const std::string& dir);
+
+// The load errors, one line each.
+std::string errorText(const LoadResult& r);
 
 // Builds a ContentLibrary symbol by symbol. Call finish() (or World::start()) before use.
 class LibBuilder {

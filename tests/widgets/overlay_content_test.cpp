@@ -10,31 +10,13 @@
 
 #include "app/app.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/test_support.hpp"
 #include "widgets/menu_overlay.hpp"
 #include "widgets/overlay_fixture.hpp"
 #include "widgets/overlays.hpp"
 
 namespace morur::testing {
 namespace {
-
-std::map<std::string, std::string> realContent() {
-  std::map<std::string, std::string> files;
-  namespace fs = std::filesystem;
-  for (const auto& e : fs::recursive_directory_iterator(MORUR_CONTENT_DIR)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    files[fs::relative(e.path(), MORUR_CONTENT_DIR).generic_string()] = text.str();
-  }
-  return files;
-}
-
-std::string allErrors(const LoadResult& r) {
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
-}
 
 struct Fault {
   const char* what;
@@ -53,7 +35,7 @@ void expectReported(const std::map<std::string, std::string>& base, const Fault&
   text.replace(at, f.from.size(), f.to);
   auto r = loadContentFromMemory(files, checks);
   EXPECT_FALSE(r.library);
-  EXPECT_NE(allErrors(r).find(f.expected), std::string::npos) << allErrors(r);
+  EXPECT_NE(errorText(r).find(f.expected), std::string::npos) << errorText(r);
 }
 
 TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
@@ -90,7 +72,7 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "or "
        "Symbol6adsasdacopy_62), not symbol \"Symbol16asdasd_47\""},
   };
-  const auto base = realContent();
+  const auto base = readFolder(MORUR_CONTENT_DIR);
   for (const auto& f : faults) expectReported(base, f, appContentChecks());
 }
 
@@ -117,7 +99,7 @@ TEST(OverlayChecks, EachMemberHasTheFramesItsStatesNeed) {
   };
   {
     auto ok = loadContentFromMemory(fixture(menu(4)), checks);
-    EXPECT_TRUE(ok.library) << "one closing frame is enough: " << allErrors(ok);
+    EXPECT_TRUE(ok.library) << "one closing frame is enough: " << errorText(ok);
   }
   const Fault faults[] = {
       {"a menu with no closing frames", "root.json", "\"frames\": 4,", "\"frames\": 3,",
@@ -142,7 +124,7 @@ TEST(OverlayChecks, EachMemberHasTheFramesItsStatesNeed) {
   for (const auto& [symbol, expected] : others) {
     auto r = loadContentFromMemory(fixture(symbol), checks);
     EXPECT_FALSE(r.library);
-    EXPECT_NE(allErrors(r).find(expected), std::string::npos) << allErrors(r);
+    EXPECT_NE(errorText(r).find(expected), std::string::npos) << errorText(r);
   }
 }
 

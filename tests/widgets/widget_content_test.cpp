@@ -11,28 +11,10 @@
 #include "app/app.hpp"
 #include "runtime/animation_file.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/test_support.hpp"
 
 namespace morur::testing {
 namespace {
-
-std::map<std::string, std::string> contentFiles() {
-  std::map<std::string, std::string> files;
-  namespace fs = std::filesystem;
-  for (const auto& e : fs::recursive_directory_iterator(MORUR_CONTENT_DIR)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    files[fs::relative(e.path(), MORUR_CONTENT_DIR).generic_string()] = text.str();
-  }
-  return files;
-}
-
-std::string errorsOf(const LoadResult& r) {
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
-}
 
 const LoadResult& realContent() {
   static LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
@@ -50,7 +32,7 @@ std::vector<const Placement*> placedOn(const SymbolDef& root, const std::string&
 
 TEST(WidgetContent, ThePlacementsKeepTheirPromises) {
   const auto& r = realContent();
-  ASSERT_TRUE(r.library) << errorsOf(r);
+  ASSERT_TRUE(r.library) << errorText(r);
   const SymbolDef& root = *r.library->find("AppRoot");
 
   // One music clip spans every page, so the music plays from launch and never restarts.
@@ -141,7 +123,7 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "\"BackgroundMusic\": {\"frames\": 720}",
        "symbol AppRoot, frame 1, field children: the root's \"mmm\" must be a clip that carries music"},
   };
-  const auto base = contentFiles();
+  const auto base = readFolder(MORUR_CONTENT_DIR);
   const ContentChecks checks = appContentChecks();
   for (const auto& f : faults) {
     SCOPED_TRACE(f.what);
@@ -153,7 +135,7 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
     text.replace(at, f.from.size(), f.to);
     auto r = loadContentFromMemory(files, checks);
     EXPECT_FALSE(r.library);
-    EXPECT_NE(errorsOf(r).find(f.expected), std::string::npos) << errorsOf(r);
+    EXPECT_NE(errorText(r).find(f.expected), std::string::npos) << errorText(r);
   }
 }
 
@@ -193,7 +175,7 @@ TEST(WidgetChecks, TooFewFramesForTheFrameActionsAreReported) {
     };
     auto r = loadContentFromMemory(files, appContentChecks());
     EXPECT_FALSE(r.library);
-    EXPECT_NE(errorsOf(r).find(c.expected), std::string::npos) << errorsOf(r);
+    EXPECT_NE(errorText(r).find(c.expected), std::string::npos) << errorText(r);
   }
 }
 
