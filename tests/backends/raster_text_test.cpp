@@ -11,7 +11,7 @@ namespace {
 const char* kPersian = "درس‌هایت را مرور کن";
 const char* kEnglish = "Revise your lessons";
 
-TEST(TextDirection, ArabicScriptMakesAutoRightToLeft) {
+TEST(TextDirection, TheFirstLetterWithADirectionDecidesAuto) {
   struct Case {
     const char* text;
     TextGraphic::Direction dir;
@@ -20,7 +20,12 @@ TEST(TextDirection, ArabicScriptMakesAutoRightToLeft) {
       {kPersian, TextGraphic::Direction::Auto, true},
       {kEnglish, TextGraphic::Direction::Auto, false},
       {"۱۲۳", TextGraphic::Direction::Auto, true},  // Persian digits are Arabic script
-      {"Lesson \u2068درس\u2069", TextGraphic::Direction::Auto, true},
+      // The first letter with a direction decides, isolates skipped.
+      {"Lesson \u2068درس\u2069", TextGraphic::Direction::Auto, false},
+      {"• classmate (هم‌کلاسی): a student", TextGraphic::Direction::Auto, false},
+      {"• \u2068DNA\u2069 مادهٔ وراثتی است", TextGraphic::Direction::Auto, true},
+      {"123 درس", TextGraphic::Direction::Auto, true},
+      {"\u2068x = ۴\u2069", TextGraphic::Direction::Auto, true},  // a formula alone: its script
       {"123 %", TextGraphic::Direction::Auto, false},
       {kEnglish, TextGraphic::Direction::Rtl, true},
       {kPersian, TextGraphic::Direction::Ltr, false},
@@ -37,6 +42,8 @@ TEST(TextDirection, ArabicScriptMakesAutoRightToLeft) {
   EXPECT_EQ(fontFamiliesFor(fa).rfind("Noto Sans Arabic", 0), 0u);
   TextGraphic en;
   en.text = kEnglish;
+  EXPECT_EQ(fontFamiliesFor(en).rfind("Noto Sans,", 0), 0u);
+  en.text = "• kitchen (آشپزخانه)";
   EXPECT_EQ(fontFamiliesFor(en).rfind("Noto Sans,", 0), 0u);
 }
 

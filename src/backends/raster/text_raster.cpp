@@ -1,10 +1,12 @@
 #include "backends/raster/text_raster.hpp"
 
+#include <fribidi.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "backends/raster/raster_canvas.hpp"
 
@@ -78,14 +80,36 @@ bool isRightToLeft(const TextGraphic& text) {
       return false;
     case TextGraphic::Direction::Auto:
     default:
-      return holdsArabicScript(text.text);
+      break;
   }
+  // The first letter with a direction decides, text inside direction isolates skipped: an English
+  // summary with Persian glosses stays left to right, a Persian text with an isolated formula right
+  // to left. A text with no such letter outside isolates (Persian digits, a formula alone) is set
+  // right to left when it holds Arabic script.
+  std::vector<FriBidiChar> codePoints;
+  codePoints.reserve(text.text.size());
+  for (size_t i = 0; i < text.text.size();) codePoints.push_back(nextCodePoint(text.text, i));
+  std::vector<FriBidiCharType> types(codePoints.size());
+  const auto length = static_cast<FriBidiStrIndex>(codePoints.size());
+  fribidi_get_bidi_types(codePoints.data(), length, types.data());
+  int isolates = 0;
+  for (FriBidiCharType type : types) {
+    if (type == FRIBIDI_TYPE_LRI || type == FRIBIDI_TYPE_RLI || type == FRIBIDI_TYPE_FSI) {
+      ++isolates;
+    } else if (type == FRIBIDI_TYPE_PDI) {
+      isolates = std::max(0, isolates - 1);
+    } else if (isolates == 0 && FRIBIDI_IS_LETTER(type)) {
+      return FRIBIDI_IS_RTL(type);
+    }
+  }
+  return holdsArabicScript(text.text);
 }
 
 std::string fontFamiliesFor(const TextGraphic& text) {
   if (!text.font.empty()) return text.font;
-  return isRightToLeft(text) || holdsArabicScript(text.text) ? "Noto Sans Arabic, Noto Sans"
-                                                             : "Noto Sans, Noto Sans Arabic";
+  // The paragraph's own script first, so a left-to-right paragraph with a Persian word keeps the
+  // Latin line spacing.
+  return isRightToLeft(text) ? "Noto Sans Arabic, Noto Sans" : "Noto Sans, Noto Sans Arabic";
 }
 
 TextRasterizer::TextRasterizer() {
@@ -122,6 +146,18 @@ PangoLayout* TextRasterizer::layout(const TextGraphic& text, double density, boo
     pango_layout_set_wrap(layout, breakWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
   }
   pango_layout_set_alignment(layout, physicalAlign(text.align, rtl));
+  if (!rtl && holdsArabicScript(text.text)) {
+    // A left-to-right paragraph with Persian words: the Arabic face is taller than the Latin one,
+    // so every line takes the Latin line's height, and a line with a Persian gloss stands as far
+    // from its neighbours as any other.
+    pango_layout_set_text(layout, "Ag", 2);
+    PangoRectangle latin;
+    pango_layout_get_extents(layout, nullptr, &latin);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_line_height_new_absolute(latin.height));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
   pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
   return layout;
 }
