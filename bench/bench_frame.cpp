@@ -1,8 +1,8 @@
-// Whole frames of the busiest lesson page at 720x1280 and 1080x1920: on the software path (the
-// cairo painter, as screenshots use it) and on the GPU path (the window's SDL renderer, where one
-// can be made: a display such as Xvfb is needed). "Steady" frames reuse every cached raster, as
-// the window does while nothing but positions change; "cold" frames rasterise everything again,
-// as after a page change.
+// Whole frames of the busiest lesson screen with an exercise (its answer popup and menu overlay
+// open) at 720x1280 and 1080x1920: on the software path (the cairo painter, as screenshots use it)
+// and on the GPU path (the window's SDL renderer, where one can be made: a display such as Xvfb is
+// needed). "Steady" frames reuse every cached raster, as the window does while nothing but
+// positions change; "cold" frames rasterise everything again, as after a page change.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -17,9 +17,8 @@ namespace {
 void BM_FrameSoftware(benchmark::State& state) {
   int w = int(state.range(0)), h = int(state.range(1));
   bool cold = state.range(2) != 0;
-  int page = busiestLessonPage();
   App app;
-  app.run("page " + std::to_string(page) + "\ntick 3\n");
+  app.run(busiestScreen(true).setup);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   auto rasterizer = std::make_unique<Rasterizer>(app.stage().library().dir);
   auto painter = std::make_unique<FramePainter>(*rasterizer);
@@ -59,10 +58,9 @@ void BM_FrameGpu(benchmark::State& state) {
   }
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer, &info);
-  int page = busiestLessonPage();
   {
     App app;
-    app.run("page " + std::to_string(page) + "\ntick 3\n");
+    app.run(busiestScreen(true).setup);
     Rasterizer rasterizer(app.stage().library().dir);
     auto compositor = std::make_unique<GpuCompositor>(renderer, rasterizer);
     compositor->draw(app.stage());

@@ -1,5 +1,6 @@
-// The runtime's own cost per frame on the busiest lesson page: one frame tick (tick listeners,
-// playing clips advancing, frame actions) and building the frame's draw list.
+// The runtime's own cost per frame on the busiest lesson screen (argument 0) and on the busiest one
+// with an exercise (1): one frame tick (tick listeners, playing clips advancing, frame actions) and
+// building the frame's draw list.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.hpp"
@@ -9,29 +10,27 @@ namespace morur::bench {
 namespace {
 
 void BM_TickBusyLessonPage(benchmark::State& state) {
-  int items = 0;
-  int page = busiestLessonPage(&items);
+  const BusyScreen& busy = busiestScreen(state.range(0) != 0);
   App app;
-  app.run("page " + std::to_string(page) + "\ntick 3\n");
+  app.run(busy.setup);
   for (auto _ : state) app.tick();
-  state.SetLabel("page " + std::to_string(page) + ", " + std::to_string(items) + " graphics");
+  state.SetLabel(busy.label());
 }
-BENCHMARK(BM_TickBusyLessonPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickBusyLessonPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildDrawList(benchmark::State& state) {
-  int items = 0;
-  int page = busiestLessonPage(&items);
+  const BusyScreen& busy = busiestScreen(state.range(0) != 0);
   App app;
-  app.run("page " + std::to_string(page) + "\ntick 3\n");
+  app.run(busy.setup);
   std::vector<DrawItem> list;
   for (auto _ : state) {
     list.clear();
     buildDrawList(app.stage().stageNode(), list);
     benchmark::DoNotOptimize(list.data());
   }
-  state.SetLabel("page " + std::to_string(page) + ", " + std::to_string(list.size()) + " graphics");
+  state.SetLabel(busy.label());
 }
-BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace morur::bench

@@ -41,20 +41,42 @@ void App::tick(int n) {
   for (int i = 0; i < n; ++i) stage().advanceTo(stage().nextTickMicros());
 }
 
-int busiestLessonPage(int* items) {
-  static int best = 0, bestItems = -1;
-  if (bestItems < 0) {
-    App app;
+namespace {
+
+bool holdsExercise(int page) {
+  const ContentLibrary& lib = *content();
+  for (const Placement& p : lib.find(lib.rootSymbol)->placements) {
+    if (p.name == "exercise" && p.from <= page && page <= p.to) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BusyScreen::label() const {
+  return "page " + std::to_string(page) + (holdsExercise(page) ? " (exercise, popup, menu), " : " (menu), ") +
+         std::to_string(graphics) + " graphics";
+}
+
+const BusyScreen& busiestScreen(bool exerciseOnly) {
+  static const std::pair<BusyScreen, BusyScreen> best = [] {
+    BusyScreen any, exercise;
     std::vector<DrawItem> list;
-    for (int page = 2; page <= 151 && page <= app.stage().root()->totalFrames(); ++page) {
-      app.run("page " + std::to_string(page) + "\ntick 3\n");
+    for (int page = 2; page <= 151; ++page) {
+      std::string setup = "page " + std::to_string(page) + "\ntick 3\n";
+      if (holdsExercise(page)) setup += "click exercise.submit\n";
+      setup += "playfrom menoo 2\ntick 3\n";
+      App app;
+      app.run(setup);
       list.clear();
       buildDrawList(app.stage().stageNode(), list);
-      if (int(list.size()) > bestItems) best = page, bestItems = int(list.size());
+      BusyScreen here{page, setup, int(list.size())};
+      if (here.graphics > any.graphics) any = here;
+      if (holdsExercise(page) && here.graphics > exercise.graphics) exercise = here;
     }
-  }
-  if (items) *items = bestItems;
-  return best;
+    return std::pair{any, exercise};
+  }();
+  return exerciseOnly ? best.second : best.first;
 }
 
 }  // namespace morur::bench

@@ -1,5 +1,5 @@
 // Shared set-up of the benchmarks: the real content loaded once, a headless app over it, and the
-// lesson page that draws the most.
+// lesson screen that draws the most.
 #pragma once
 
 #include <memory>
@@ -25,7 +25,15 @@ struct App {
   void tick(int n = 1);
 };
 
-// The lesson page (2 to 151) whose frame has the most graphics after a few ticks, and how many.
-int busiestLessonPage(int* items = nullptr);
+// The busiest lesson screens: each lesson page (2 to 151) shown with its menu overlay open and,
+// where it holds an exercise, its answer popup opening after a submit; of those, the one that draws
+// the most graphics (`exerciseOnly`: among the pages with an exercise).
+struct BusyScreen {
+  int page = 0;
+  std::string setup;  // scenario lines that bring a fresh App there
+  int graphics = 0;
+  std::string label() const;  // "page 23 (menu), 117 graphics"
+};
+const BusyScreen& busiestScreen(bool exerciseOnly);
 
 }  // namespace morur::bench
