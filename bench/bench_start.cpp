@@ -177,9 +177,8 @@ double spawnUntilLine(std::vector<std::string> args, const std::string& line) {
 
 // A new process of the real binary, from launch until the home page is there: headless (the app
 // on page 152 after its first tick), or in the window (the first tick's frame, which shows the
-// home page, drawn and presented before the line is printed; needs a display). A scripted window
-// loads the content before opening the window, so this is the slower order; the interactive app
-// loads it while the window opens.
+// home page, drawn and presented before the line is printed; needs a display). The window loads
+// the content while it opens, as the app a pupil starts does.
 void BM_ColdStartProcess(benchmark::State& state) {
   bool window = state.range(0) != 0;
   std::string script = "/tmp/morur_bench_start_" + std::to_string(getpid()) + ".script";

@@ -39,6 +39,16 @@ class Loader {
     lib_->dir = std::move(dir);
   }
 
+  // The stage size the manifest sets, from the manifest alone; nothing when it has an error.
+  std::optional<std::pair<double, double>> stageSize() {
+    try {
+      if (!readManifest() || !errors_.empty()) return std::nullopt;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    return std::pair{lib_->stageWidth, lib_->stageHeight};
+  }
+
   LoadResult run(const ContentChecks& checks) {
     try {
       if (readManifest()) {
@@ -524,6 +534,11 @@ class Loader {
 LoadResult loadContent(const std::string& dir, const ContentChecks& checks) {
   auto files = content::diskSource(dir);
   return content::Loader(*files, dir).run(checks);
+}
+
+std::optional<std::pair<double, double>> readStageSize(const std::string& dir) {
+  auto files = content::diskSource(dir);
+  return content::Loader(*files, dir).stageSize();
 }
 
 LoadResult loadContentFromMemory(const std::map<std::string, std::string>& files,

@@ -8,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/symbol.hpp"
@@ -49,6 +51,11 @@ struct LoadResult {
 
 // Loads and checks the content folder `dir`.
 LoadResult loadContent(const std::string& dir, const ContentChecks& checks = {});
+
+// The stage width and height that the manifest of `dir` sets (720 x 1280 where it sets none), read
+// from the manifest alone, so a window can be made the stage's size while the rest loads; nothing
+// when the manifest is missing or has an error (loadContent then reports it).
+std::optional<std::pair<double, double>> readStageSize(const std::string& dir);
 
 // The same over in-memory files (relative path -> text); pictures and sounds are looked up in the
 // same map. Used by tests and the fuzz target.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "support/test_support.hpp"
@@ -188,6 +189,34 @@ TEST(ContentLoader, MemoryAndDiskGiveTheSameLibrary) {
     EXPECT_EQ(def->placements.size(), other->placements.size()) << id;
     EXPECT_EQ(def->byFrame, other->byFrame) << id;
   }
+}
+
+// The window reads the stage size from the manifest alone, to open while the rest loads.
+TEST(ContentLoader, StageSizeFromTheManifestAlone) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "morur_stage_size";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "x.json") << "{}";
+  auto manifest = [&](const std::string& text) { std::ofstream(dir / "manifest.json") << text; };
+  struct Case {
+    const char* about;
+    const char* manifest;  // nullptr: no manifest
+    std::optional<std::pair<double, double>> size;
+  } cases[] = {
+      {"the size it sets", R"({"stage": {"width": 540, "height": 960}, "root": "R", "start": ["x.json"]})",
+       std::pair{540.0, 960.0}},
+      {"none set: the default", R"({"root": "R", "start": ["x.json"]})", std::pair{720.0, 1280.0}},
+      {"a broken manifest", R"({"stage": {"width": "wide"}, "root": "R", "start": ["x.json"]})",
+       std::nullopt},
+      {"a syntax error", R"({"stage": )", std::nullopt},
+      {"no manifest", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir / "manifest.json");
+    if (c.manifest) manifest(c.manifest);
+    EXPECT_EQ(readStageSize(dir.string()), c.size) << c.about;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(ContentLoader, ManifestDefaultsAndGlobOrder) {

@@ -27,8 +27,9 @@ int runWindowApp(const WindowOptions& options) {
     }
   }
 
-  // The content is checked and loaded while the window and its renderer are being made (a
-  // script needs the stage's size for its window first, so it loads before).
+  // The content is checked and loaded while the window and its renderer are being made. A
+  // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
+  // tell it, the content loads first and reports what is wrong.
   auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
     LoadResult content = loadContent(dir, appContentChecks());
     if (!content.errors.empty() || !content.library) {
@@ -43,18 +44,20 @@ int runWindowApp(const WindowOptions& options) {
   setup.scripted = script != nullptr;
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
-    std::promise<std::shared_ptr<const ContentLibrary>> ready;
-    ready.set_value(load());
-    library = ready.get_future().share();
-    if (!library.get()) return 1;
+    auto size = readStageSize(options.contentDir);
+    if (!size) {
+      // The manifest cannot tell the size: the load says what is wrong.
+      auto lib = load();
+      if (!lib) return 1;
+      size = std::pair{lib->stageWidth, lib->stageHeight};
+    }
     // One window pixel per stage unit, so that a screenshot through the window matches the
     // headless one of the same script.
-    setup.width = int(std::lround(library.get()->stageWidth));
-    setup.height = int(std::lround(library.get()->stageHeight));
+    setup.width = int(std::lround(size->first));
+    setup.height = int(std::lround(size->second));
     setup.vsync = false;
-  } else {
-    library = std::async(std::launch::async, load).share();
   }
+  library = std::async(std::launch::async, load).share();
   std::string error;
   try {
     auto session = WindowSession::open([&library] { return library.get(); }, setup, error);
