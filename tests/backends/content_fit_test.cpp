@@ -337,11 +337,14 @@ TEST_F(ContentFit, ExercisesAndTheirPopupsFit) {
 
 TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
   Findings f;
-  // The two menu and help members: pages 2 and 26 hold one of each.
+  // The two menu members (pages 2 and 26); the help held open and played open (frame 17); the
+  // board's own menu and help, the latter the other help member, open on its frame 15.
   showAndCheck(2, "stopat menoo 3\n", "page 2 menu overlay", f);
   showAndCheck(2, "stopat help 2\n", "page 2 help overlay", f);
   showAndCheck(26, "stopat menoo 10\n", "page 26 menu overlay", f);
-  showAndCheck(26, "stopat help 15\n", "page 26 help overlay", f);
+  showAndCheck(26, "stopat help 17\n", "page 26 help overlay, played", f);
+  showAndCheck(23, "stopat takhte.menoo 3\n", "page 23 board menu overlay", f);
+  showAndCheck(23, "stopat takhte.help 15\n", "page 23 board help overlay", f);
   showAndCheck(151, "stopat tark 2\n", "page 151 leave confirmation", f);
   int viewers = 0;
   for (int page = 2; page <= 151; ++page) {

@@ -56,13 +56,13 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "symbol PictureViewerTownMap, frame 2, field children: no child named \"pic\""},
       {"the root's menu on some pages is a help overlay", "start.json",
        "{\"name\": \"menoo\", \"symbol\": \"Symbol16asdasdcopy_132\"",
-       "{\"name\": \"menoo\", \"symbol\": \"Symbol10adasdacopy2_128\"",
+       "{\"name\": \"menoo\", \"symbol\": \"Symbol10adasdacopy_71\"",
        "symbol AppRoot, frame 26, field children: the root's \"menoo\" must be a menu overlay (class "
-       "Symbol16asdasd_47 or Symbol16asdasdcopy_132), not symbol \"Symbol10adasdacopy2_128\""},
+       "Symbol16asdasd_47 or Symbol16asdasdcopy_132), not symbol \"Symbol10adasdacopy_71\""},
       {"a lesson page without a help overlay", "start.json",
-       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy2_128\", \"frames\": \"26-35\"}",
-       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy2_128\", \"frames\": \"27-35\"}",
-       "symbol AppRoot, frame 26, field children: no child named \"help\" on frame 26: every lesson page's "
+       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy_71\", \"frames\": \"12-48\"}",
+       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy_71\", \"frames\": \"13-48\"}",
+       "symbol AppRoot, frame 12, field children: no child named \"help\" on frame 12: every lesson page's "
        "`alamt` opens it"},
       {"a picture page's help is its menu overlay", "start.json",
        "{\"name\": \"help\", \"symbol\": \"PictureViewerWaterCycle\"",
