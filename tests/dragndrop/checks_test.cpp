@@ -42,9 +42,9 @@ class ExerciseChecksTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ExerciseChecksTest, TheFaultIsReportedWhereItIs) {
   const CheckCase& c = GetParam();
-  ExerciseSpec spec;
-  spec.edit = c.edit;
-  ExerciseWorld x(spec, false);
+  ExercisePlan plan;
+  plan.edit = c.edit;
+  ExerciseWorld x(plan, false);
   auto errors = runChecks(x.w.b.lib);
   std::string all;
   for (const auto& e : errors) all += e.text() + "\n";
@@ -102,9 +102,9 @@ TEST(ExerciseChecks, ASoundExercisePasses) {
 }
 
 TEST(ExerciseChecks, AMisspeltTargetComponentIsReportedWithTheCardsThatNameIt) {
-  ExerciseSpec spec;
-  spec.edit = setting("TargetComp", "nohom1_target", "_targetInstanceName", "nohom_target");
-  ExerciseWorld x(spec, false);
+  ExercisePlan plan;
+  plan.edit = setting("TargetComp", "nohom1_target", "_targetInstanceName", "nohom_target");
+  ExerciseWorld x(plan, false);
   auto errors = runChecks(x.w.b.lib);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].field, "correctTargets");  // sevom1's slot is no target any more
@@ -113,9 +113,9 @@ TEST(ExerciseChecks, AMisspeltTargetComponentIsReportedWithTheCardsThatNameIt) {
 }
 
 TEST(ExerciseChecks, ComponentsOutsideAnExercisePageAreReported) {
-  ExerciseSpec spec;
-  spec.pageClass = "";
-  ExerciseWorld x(spec, false);
+  ExercisePlan plan;
+  plan.pageClass = "";
+  ExerciseWorld x(plan, false);
   auto errors = runChecks(x.w.b.lib);
   ASSERT_EQ(errors.size(), 13u);
   EXPECT_NE(errors[0].message.find("not an exercise page"), std::string::npos);

@@ -14,10 +14,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(ExerciseSetup, ElementsCarryTheirSettingsAndAreDraggable) {
-  ExerciseSpec spec;
-  spec.cards = {{"aval1", {{"haftom1_target", "hashtom1_target"}}, "12", "34"},
+  ExercisePlan plan;
+  plan.cards = {{"aval1", {{"haftom1_target", "hashtom1_target"}}, "12", "34"},
                 {"dovom1", std::nullopt, "", ""}};
-  ExerciseWorld x(spec, false);
+  ExerciseWorld x(plan, false);
   Node& a = x.el("aval1");
   EXPECT_EQ(a.field("correctTargets"), Value(Value::List{"haftom1_target", "hashtom1_target"}));
   EXPECT_EQ(a.field("onDragPressFunction").toText(), "dragPress");
@@ -39,18 +39,18 @@ TEST(ExerciseSetup, ElementsCarryTheirSettingsAndAreDraggable) {
 }
 
 TEST(ExerciseSetup, RegistryOrderIsComponentCreationOrder) {
-  ExerciseSpec spec;
-  spec.reverseComponents = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.reverseComponents = true;
+  ExerciseWorld x(plan);
   EXPECT_EQ(Parameters::Drags, (Lines{"sheshom1", "panjom1", "charom1", "sevom1", "dovom1", "aval1"}));
   EXPECT_EQ(Parameters::Targets.front(), "davazdahom1_target");
   EXPECT_EQ(Parameters::Targets.back(), "haftom1_target");
 }
 
 TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTick) {
-  ExerciseSpec spec;
-  spec.layoutMessage1 = "a layout text";
-  ExerciseWorld x(spec, false);
+  ExercisePlan plan;
+  plan.layoutMessage1 = "a layout text";
+  ExerciseWorld x(plan, false);
   EXPECT_EQ(x.feedback(), "layout text");
   EXPECT_EQ(x.page().myDragDrop != nullptr, true);
   x.w.ticks(1);
@@ -66,11 +66,11 @@ TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTic
 }
 
 TEST(ExerciseSetup, ComponentsNamingNoElementWriteTheirLinesAndStayVisible) {
-  ExerciseSpec spec;
-  spec.misspeltCard = "avl1";
-  spec.slotComponents = defaultSlots();
-  spec.slotComponents[2] = "nohom_target";
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.misspeltCard = "avl1";
+  plan.slotComponents = defaultSlots();
+  plan.slotComponents[2] = "nohom_target";
+  ExerciseWorld x(plan);
   Lines log = x.log();
   EXPECT_EQ(
       std::count(log.begin(), log.end(), "A drag component is not correctly associated with a drag element"),
@@ -105,10 +105,10 @@ TEST(ExerciseSetup, KitEventCloneKeepsKindFlagsAndArguments) {
 }
 
 TEST(ExerciseSetup, MissingButtonsWriteTheirLinesAndDraggingStillWorks) {
-  ExerciseSpec spec;
-  spec.withSubmit = false;
-  spec.withReset = false;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.withSubmit = false;
+  plan.withReset = false;
+  ExerciseWorld x(plan);
   EXPECT_EQ(x.log(),
             (Lines{"No submit has been button detected on the stage (compulsory), instance name \"submit\"",
                    "No reset has been button detected on the stage (optional), instance name \"reset\""}));

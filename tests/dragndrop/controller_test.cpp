@@ -32,9 +32,9 @@ class TriesTest : public ::testing::TestWithParam<TriesCase> {};
 
 TEST_P(TriesTest, TextsFollowTheTriesLeft) {
   const TriesCase& c = GetParam();
-  ExerciseSpec spec;
-  spec.tries = c.tries;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.tries = c.tries;
+  ExerciseWorld x(plan);
   EXPECT_EQ(x.feedback(), c.greeting);
   for (size_t i = 0; i < c.afterEachSubmit.size(); ++i) {
     x.drop("aval1", "hashtom1_target");
@@ -79,9 +79,9 @@ TEST(ExerciseTries, ANumberServesAsWellAsAText) {
 }
 
 TEST(ExerciseTries, UnlimitedEndsOnlyWhenAllArePlacedAndNoneIsWrong) {
-  ExerciseSpec spec;
-  spec.tries = "-1";
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.tries = "-1";
+  ExerciseWorld x(plan);
   for (int i = 0; i < 5; ++i) x.drop(defaultCards()[size_t(i)], defaultSlots()[size_t(i)]);
   x.log();
   x.submit();
@@ -98,9 +98,9 @@ TEST(ExerciseTries, UnlimitedEndsOnlyWhenAllArePlacedAndNoneIsWrong) {
 // ---- refused and scored submits
 
 TEST(ExerciseSubmit, IncompleteIsRefusedWithoutUsingATry) {
-  ExerciseSpec spec;
-  spec.checkCompleted = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.checkCompleted = true;
+  ExerciseWorld x(plan);
   for (int i = 0; i < 5; ++i) x.drop(defaultCards()[size_t(i)], defaultSlots()[size_t(i)]);
   x.log();
   x.submit();
@@ -111,10 +111,10 @@ TEST(ExerciseSubmit, IncompleteIsRefusedWithoutUsingATry) {
 }
 
 TEST(ExerciseSubmit, CardsWithoutAListDoNotCountTowardsComplete) {
-  ExerciseSpec spec;
-  spec.checkCompleted = true;
-  spec.cards = {{"aval1", {{"haftom1_target"}}, "", ""}, {"dovom1", std::nullopt, "", ""}};
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.checkCompleted = true;
+  plan.cards = {{"aval1", {{"haftom1_target"}}, "", ""}, {"dovom1", std::nullopt, "", ""}};
+  ExerciseWorld x(plan);
   x.drop("aval1", "haftom1_target");
   x.log();
   x.submit();
@@ -136,9 +136,9 @@ TEST(ExerciseSubmit, ATurnWithUnplacedCardsAndNoneWrongUsesATryAndMovesNothing) 
 }
 
 TEST(ExerciseSubmit, OnlyTheWrongCardGoesHomeAndOnlyItsSlotIsFreed) {
-  ExerciseSpec spec;
-  spec.singleDrop = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.singleDrop = true;
+  ExerciseWorld x(plan);
   x.drop("aval1", "haftom1_target");
   x.drop("dovom1", "nohom1_target");  // wrong for dovom1
   x.submit();
@@ -167,12 +167,12 @@ class FinalScoreTest : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(FinalScoreTest, TextAndHookFollowTheScore) {
   const ScoreCase& c = GetParam();
-  ExerciseSpec spec;
-  spec.tries = "1";
+  ExercisePlan plan;
+  plan.tries = "1";
   if (c.noLists) {
-    for (const auto& n : defaultCards()) spec.cards.push_back({n, std::nullopt, "", ""});
+    for (const auto& n : defaultCards()) plan.cards.push_back({n, std::nullopt, "", ""});
   }
-  ExerciseWorld x(spec);
+  ExerciseWorld x(plan);
   for (const auto& [card, slot] : c.drops) x.drop(card, slot);
   x.log();
   x.submit();
@@ -215,13 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ExerciseFinalCheck, CardsMoveToTheirAnswerPositions) {
-  ExerciseSpec spec;
-  spec.tries = "1";
-  spec.cards = {{"aval1", {{"haftom1_target"}}, "300", "400"},
+  ExercisePlan plan;
+  plan.tries = "1";
+  plan.cards = {{"aval1", {{"haftom1_target"}}, "300", "400"},
                 {"dovom1", {{"hashtom1_target"}}, "300", ""},  // one coordinate: the first slot of its list
                 {"sevom1", {{"dahom1_target", "nohom1_target"}}, "", ""},
                 {"charom1", std::nullopt, "", ""}};
-  ExerciseWorld x(spec);
+  ExerciseWorld x(plan);
   x.drop("sevom1", "nohom1_target");  // the second slot of its list
   x.submit();
   expectAt(x, "aval1", {300, 400});
@@ -235,10 +235,10 @@ TEST(ExerciseFinalCheck, CardsMoveToTheirAnswerPositions) {
 }
 
 TEST(ExerciseFinalCheck, ACardOverTwoSlotsIsScoredAgainstEach) {
-  ExerciseSpec spec;
-  spec.tries = "1";
-  spec.cards = {{"aval1", {{"haftom1_target", "hashtom1_target"}}, "", ""}};
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.tries = "1";
+  plan.cards = {{"aval1", {{"haftom1_target", "hashtom1_target"}}, "", ""}};
+  ExerciseWorld x(plan);
   x.drop("aval1", "haftom1_target");
   x.el("aval1").setPosition(67.5, 100);  // laid across the first two slots after the drop
   x.submit();
@@ -247,9 +247,9 @@ TEST(ExerciseFinalCheck, ACardOverTwoSlotsIsScoredAgainstEach) {
 }
 
 TEST(ExerciseSubmit, AfterTheEndNothingHappens) {
-  ExerciseSpec spec;
-  spec.tries = "1";
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.tries = "1";
+  ExerciseWorld x(plan);
   x.submit();
   x.log();
   std::string text = x.feedback();
@@ -312,10 +312,10 @@ TEST(ExerciseDrop, OverTwoSlotsGoesHomeWithoutADropHook) {
 }
 
 TEST(ExerciseDrop, SingleDropGlidesOntoAFreeSlotAndRefusesAnOccupiedOne) {
-  ExerciseSpec spec;
-  spec.singleDrop = true;
-  spec.isTweening = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.singleDrop = true;
+  plan.isTweening = true;
+  ExerciseWorld x(plan);
   Point c = x.slotCentre(0);
   x.dropAt("aval1", {c.x + 10, c.y + 10});
   EXPECT_EQ(x.log(), (Lines{"dragPress aval1", "dragRelease aval1", "aval1 dragCorrect haftom1_target"}));
@@ -375,9 +375,9 @@ TEST(ExerciseDrop, APressBringsTheCardToTheFrontAndNothingElseReorders) {
 }
 
 TEST(ExerciseDrop, AReleaseOverACardThatIsNotDraggedIsIgnored) {
-  ExerciseSpec spec;
-  spec.singleDrop = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.singleDrop = true;
+  ExerciseWorld x(plan);
   x.drop("aval1", "haftom1_target");
   x.log();
   // Pressed beside the card, slid onto it, released: no release is reported, the card stays.
@@ -391,9 +391,9 @@ TEST(ExerciseDrop, AReleaseOverACardThatIsNotDraggedIsIgnored) {
 }
 
 TEST(ExerciseDrop, ACardGlidingHomeIsNotDraggable) {
-  ExerciseSpec spec;
-  spec.isTweening = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.isTweening = true;
+  ExerciseWorld x(plan);
   x.dropAt("aval1", {360, 500});
   x.log();
   x.w.stage->pointerDown(x.centre("aval1"));
@@ -443,12 +443,12 @@ class ResetTest : public ::testing::TestWithParam<ResetCase> {};
 
 TEST_P(ResetTest, EverythingGoesHomeAndTheExerciseCanBePlayedAgain) {
   const ResetCase& c = GetParam();
-  ExerciseSpec spec;
-  spec.singleDrop = true;
-  spec.isTweening = c.gliding;
-  spec.checkCompleted = c.state == State::Refused;
-  spec.tries = c.state == State::EndedByFinalCheck ? "1" : "3";
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.singleDrop = true;
+  plan.isTweening = c.gliding;
+  plan.checkCompleted = c.state == State::Refused;
+  plan.tries = c.state == State::EndedByFinalCheck ? "1" : "3";
+  ExerciseWorld x(plan);
   auto settle = [&] { x.wait(0.6); };
   x.drop("aval1", "haftom1_target");
   settle();
@@ -470,8 +470,8 @@ TEST_P(ResetTest, EverythingGoesHomeAndTheExerciseCanBePlayedAgain) {
   x.log();
   x.reset();
   EXPECT_EQ(x.log(), Lines{});
-  EXPECT_EQ(x.feedback(), "Good luck! you have " + spec.tries + (spec.tries == "1" ? " try." : " tries."));
-  EXPECT_EQ(x.controller().triesCount, std::stod(spec.tries));
+  EXPECT_EQ(x.feedback(), "Good luck! you have " + plan.tries + (plan.tries == "1" ? " try." : " tries."));
+  EXPECT_EQ(x.controller().triesCount, std::stod(plan.tries));
   EXPECT_EQ(x.controller().score, 0);
   EXPECT_FALSE(x.controller().activityFinished);
   settle();
@@ -486,8 +486,8 @@ TEST_P(ResetTest, EverythingGoesHomeAndTheExerciseCanBePlayedAgain) {
   x.log();
   x.submit();
   Lines want{"activitySubmit"};
-  if (spec.checkCompleted) want.push_back("activityIncomplete");
-  if (spec.tries == "1") want.push_back("activityCorrect");
+  if (plan.checkCompleted) want.push_back("activityIncomplete");
+  if (plan.tries == "1") want.push_back("activityCorrect");
   EXPECT_EQ(x.log(), want);
 }
 
@@ -506,10 +506,10 @@ INSTANTIATE_TEST_SUITE_P(
     resetCaseName);
 
 TEST(ExerciseGlides, AfterTheFinalCheckCardsAreDraggableAgainButSubmitWaitsForReset) {
-  ExerciseSpec spec;
-  spec.tries = "1";
-  spec.isTweening = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.tries = "1";
+  plan.isTweening = true;
+  ExerciseWorld x(plan);
   x.submit();
   x.log();
   EXPECT_FALSE(x.draggable("aval1"));
@@ -548,9 +548,9 @@ TEST(ExerciseLifecycle, PointerMovesRedrawAtOnceUntilThePageLeaves) {
 }
 
 TEST(ExerciseLifecycle, GlidesUnderWayWhenThePageLeavesEndQuietly) {
-  ExerciseSpec spec;
-  spec.isTweening = true;
-  ExerciseWorld x(spec);
+  ExercisePlan plan;
+  plan.isTweening = true;
+  ExerciseWorld x(plan);
   x.dropAt("aval1", {360, 500});
   x.w.root().stopAt(2);
   x.wait(1);

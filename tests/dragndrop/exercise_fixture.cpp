@@ -33,20 +33,20 @@ std::vector<std::string> defaultSlots() {
           "dahom1_target",  "yazdahom1_target", "davazdahom1_target"};
 }
 
-ExerciseWorld::ExerciseWorld(ExerciseSpec s, bool firstTick) : spec(std::move(s)) {
-  if (spec.slots.empty()) spec.slots = defaultSlots();
-  if (spec.cards.empty()) {
+ExerciseWorld::ExerciseWorld(ExercisePlan s, bool firstTick) : plan(std::move(s)) {
+  if (plan.slots.empty()) plan.slots = defaultSlots();
+  if (plan.cards.empty()) {
     auto names = defaultCards();
-    for (size_t i = 0; i < names.size(); ++i) spec.cards.push_back({names[i], {{spec.slots[i]}}, "", ""});
+    for (size_t i = 0; i < names.size(); ++i) plan.cards.push_back({names[i], {{plan.slots[i]}}, "", ""});
   }
-  if (spec.slotComponents.empty()) spec.slotComponents = spec.slots;
+  if (plan.slotComponents.empty()) plan.slotComponents = plan.slots;
 
   registerDragDropClasses(w.classes);
   w.classes.add<StillClip>("Still");
   auto& b = w.b;
   b.symbol("Root", 2, "Still");
   b.symbol("Gavab", 3, "Still");
-  b.symbol("Page", 1, spec.pageClass);
+  b.symbol("Page", 1, plan.pageClass);
   b.symbol("Card", 1);
   b.box("Card", kW, kH);
   b.symbol("Slot", 1);
@@ -64,28 +64,28 @@ ExerciseWorld::ExerciseWorld(ExerciseSpec s, bool firstTick) : spec(std::move(s)
   b.place("Root", "Page", "exercise", 1, 1);
   b.place("Root", "Gavab", "gavab", 1, 2);
 
-  for (size_t i = 0; i < spec.slots.size(); ++i) {
-    b.place("Page", "Slot", spec.slots[i], 1, 1, kLeft + kStep * double(i), kSlotY);
+  for (size_t i = 0; i < plan.slots.size(); ++i) {
+    b.place("Page", "Slot", plan.slots[i], 1, 1, kLeft + kStep * double(i), kSlotY);
   }
-  for (size_t i = 0; i < spec.cards.size(); ++i) {
-    b.place("Page", "Card", spec.cards[i].name, 1, 1, kLeft + kStep * double(i), kCardY);
+  for (size_t i = 0; i < plan.cards.size(); ++i) {
+    b.place("Page", "Card", plan.cards[i].name, 1, 1, kLeft + kStep * double(i), kCardY);
   }
   b.place("Page", "Feedback", "feedback", 1, 1, 20, 1000);
-  if (spec.withSubmit) b.place("Page", "Button", "submit", 1, 1, 100, 1150);
-  if (spec.withReset) b.place("Page", "Button", "reset", 1, 1, 400, 1150);
+  if (plan.withSubmit) b.place("Page", "Button", "submit", 1, 1, 100, 1150);
+  if (plan.withReset) b.place("Page", "Button", "reset", 1, 1, 400, 1150);
 
   Placement& settings = b.place("Page", "Settings", "", 1, 1);
-  settings.settings = {{"tries", Value(spec.tries)},
-                       {"checkCompleted", spec.checkCompleted},
-                       {"singleDrop", spec.singleDrop},
-                       {"isTweening", spec.isTweening},
+  settings.settings = {{"tries", Value(plan.tries)},
+                       {"checkCompleted", plan.checkCompleted},
+                       {"singleDrop", plan.singleDrop},
+                       {"isTweening", plan.isTweening},
                        {"onSubmitFunction", "activitySubmit"},
                        {"onIncompleteFunction", "activityIncomplete"},
                        {"onCorrectFunction", "activityCorrect"},
                        {"onIncorrectFunction", "activityIncorrect"}};
-  if (!spec.layoutMessage1.empty()) settings.settings["message1"] = spec.layoutMessage1;
+  if (!plan.layoutMessage1.empty()) settings.settings["message1"] = plan.layoutMessage1;
 
-  auto placeDrag = [&](const CardSpec& c) {
+  auto placeDrag = [&](const CardPlan& c) {
     Placement& p = b.place("Page", "DragComp", "", 1, 1, 0, 0);
     p.settings = {{"_targetInstanceName", c.name},
                   {"onDragPressFunction", "dragPress"},
@@ -99,17 +99,17 @@ ExerciseWorld::ExerciseWorld(ExerciseSpec s, bool firstTick) : spec(std::move(s)
   auto placeTarget = [&](const std::string& name) {
     b.place("Page", "TargetComp", "", 1, 1, 0, 0).settings = {{"_targetInstanceName", name}};
   };
-  std::vector<CardSpec> cards = spec.cards;
-  std::vector<std::string> slots = spec.slotComponents;
-  if (!spec.misspeltCard.empty()) cards.push_back({spec.misspeltCard, std::nullopt, "", ""});
-  if (spec.reverseComponents) {
+  std::vector<CardPlan> cards = plan.cards;
+  std::vector<std::string> slots = plan.slotComponents;
+  if (!plan.misspeltCard.empty()) cards.push_back({plan.misspeltCard, std::nullopt, "", ""});
+  if (plan.reverseComponents) {
     std::reverse(cards.begin(), cards.end());
     std::reverse(slots.begin(), slots.end());
   }
   for (const auto& c : cards) placeDrag(c);
   for (const auto& t : slots) placeTarget(t);
 
-  if (spec.edit) spec.edit(b);
+  if (plan.edit) plan.edit(b);
   w.start();
   if (firstTick) w.ticks(1);
 }

@@ -15,19 +15,19 @@
 
 namespace morur::testing {
 
-struct CardSpec {
+struct CardPlan {
   std::string name;
   std::optional<std::vector<std::string>> correctTargets;  // nullopt: belongs on no target
   std::string correctX, correctY;
 };
 
-struct ExerciseSpec {
+struct ExercisePlan {
   std::string tries = "3";
   bool checkCompleted = false;
   bool singleDrop = false;
   bool isTweening = false;
   // Default: cards aval1..sheshom1, card i correct on slot i (haftom1_target..davazdahom1_target).
-  std::vector<CardSpec> cards;
+  std::vector<CardPlan> cards;
   std::vector<std::string> slots;
   // Element names of the Target components, when they differ from `slots` (a misspelt name).
   std::vector<std::string> slotComponents;
@@ -48,10 +48,10 @@ std::vector<std::string> defaultSlots();
 class ExerciseWorld {
  public:
   // Builds the fixture, starts the stage and runs the first tick (the greeting).
-  explicit ExerciseWorld(ExerciseSpec spec = {}, bool firstTick = true);
+  explicit ExerciseWorld(ExercisePlan plan = {}, bool firstTick = true);
 
   World w;
-  ExerciseSpec spec;
+  ExercisePlan plan;
 
   ExercisePage& page();
   DragDrop& controller();
