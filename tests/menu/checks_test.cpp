@@ -22,38 +22,23 @@ TEST(MenuChecks, TheRealContentPasses) {
 }
 
 TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
-  struct Case {
-    const char* fault;
-    std::string from, to;  // replaced once in `file`
-    std::string expected;  // a fragment of one error line
-    std::string file = "menu.json";
-  };
-  const Case cases[] = {
-      {"a list's next button misnamed", "\"nextfarsi1\", \"\", \"back1\"", "\"nextfarsi\", \"\", \"back1\"",
+  const testing::ContentFault faults[] = {
+      {"a list's next button misnamed", "menu.json", "\"nextfarsi1\", \"\", \"back1\"",
+       "\"nextfarsi\", \"\", \"back1\"",
        "symbol HomeMenu, frame 3, field children: no child named \"nextfarsi1\""},
-      {"a lesson button misnamed in the catalogue", "\"bolom17\", 12, 5]", "\"bolom71\", 12, 5]",
-       "frame 12, field children: no child named \"bolom17\"", "catalogue.json"},
-      {"a list label on the wrong frame", "\"riazi1\": 8,", "\"riazi1\": 9,",
+      {"a lesson button misnamed in the catalogue", "catalogue.json", "\"bolom17\", 12, 5]",
+       "\"bolom71\", 12, 5]", "frame 12, field children: no child named \"bolom17\""},
+      {"a list label on the wrong frame", "menu.json", "\"riazi1\": 8,", "\"riazi1\": 9,",
        "\"riazi1\" must be labelled on frame 8, not 9"},
-      {"an information label missing", "\"moshakhasat\": 34", "\"moshakhasa\": 34",
+      {"an information label missing", "menu.json", "\"moshakhasat\": 34", "\"moshakhasa\": 34",
        "\"darbare\" and \"moshakhasat\""},
-      {"a carousel before label missing", "\"goghrafia1\": 66,", "\"goghrafia\": 66,",
+      {"a carousel before label missing", "menu.json", "\"goghrafia1\": 66,", "\"goghrafia\": 66,",
        "\"beforejoghrafia\" goes to the label \"goghrafia1\""},
-      {"a letter label on another subject's stop", "\"e\": 45", "\"e\": 40", "the letter label \"e\""},
+      {"a letter label on another subject's stop", "menu.json", "\"e\": 45", "\"e\": 40",
+       "the letter label \"e\""},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fault);
-    auto files = base;
-    std::string& text = files.at(c.file);
-    auto at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, c.from.size(), c.to);
-    auto r = loadContentFromMemory(files, appContentChecks());
-    EXPECT_FALSE(r.library);
-    std::string errors = errorText(r);
-    EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
-  }
+  for (const auto& f : faults) testing::expectFaultReported(base, f, appContentChecks());
 }
 
 }  // namespace

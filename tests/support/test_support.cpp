@@ -27,6 +27,20 @@ std::string errorText(const LoadResult& r) {
   return out;
 }
 
+void expectFaultReported(const std::map<std::string, std::string>& base, const ContentFault& f,
+                         const ContentChecks& checks) {
+  SCOPED_TRACE(f.what);
+  auto files = base;
+  auto& text = files.at(f.file);
+  auto at = text.find(f.from);
+  ASSERT_NE(at, std::string::npos) << "the content lacks " << f.from;
+  ASSERT_EQ(text.find(f.from, at + 1), std::string::npos) << f.from << " is not unique";
+  text.replace(at, f.from.size(), f.to);
+  auto r = loadContentFromMemory(files, checks);
+  EXPECT_FALSE(r.library);
+  EXPECT_NE(errorText(r).find(f.expected), std::string::npos) << errorText(r);
+}
+
 LibBuilder::LibBuilder() {
   lib.stageWidth = 720;
   lib.stageHeight = 1280;

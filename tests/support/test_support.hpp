@@ -23,6 +23,16 @@ std::map<std::string, std::string> readFolder(const std::string& dir);
 // The load errors, one line each.
 std::string errorText(const LoadResult& r);
 
+// A fault put into a copy of a content folder: `from`, which must stand exactly once in `file`, is
+// replaced by `to`; loading must then fail with an error line holding `expected`.
+struct ContentFault {
+  const char* what;
+  std::string file, from, to;
+  std::string expected;
+};
+void expectFaultReported(const std::map<std::string, std::string>& base, const ContentFault& f,
+                         const ContentChecks& checks);
+
 // Builds a ContentLibrary symbol by symbol. Call finish() (or World::start()) before use.
 class LibBuilder {
  public:

@@ -18,28 +18,8 @@
 namespace morur::testing {
 namespace {
 
-struct Fault {
-  const char* what;
-  std::string file, from, to;  // `from` replaced once by `to` in `file`
-  std::string expected;        // a fragment of one error line
-};
-
-void expectReported(const std::map<std::string, std::string>& base, const Fault& f,
-                    const ContentChecks& checks) {
-  SCOPED_TRACE(f.what);
-  auto files = base;
-  auto& text = files.at(f.file);
-  auto at = text.find(f.from);
-  ASSERT_NE(at, std::string::npos) << "the fixture lacks " << f.from;
-  ASSERT_EQ(text.find(f.from, at + 1), std::string::npos) << f.from << " is not unique";
-  text.replace(at, f.from.size(), f.to);
-  auto r = loadContentFromMemory(files, checks);
-  EXPECT_FALSE(r.library);
-  EXPECT_NE(errorText(r).find(f.expected), std::string::npos) << errorText(r);
-}
-
 TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
-  const Fault faults[] = {
+  const ContentFault faults[] = {
       {"the classic menu's second close button misnamed", "overlays.json", "[\"bbb\", \"OverlayCloseButton\"",
        "[\"bb\", \"OverlayCloseButton\"",
        "symbol Symbol16asdasd_47, frame 3, field children: no child named \"bbb\" on frame 3: the menu "
@@ -73,7 +53,7 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "Symbol6adsasdacopy_62), not symbol \"Symbol16asdasd_47\""},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  for (const auto& f : faults) expectReported(base, f, appContentChecks());
+  for (const auto& f : faults) expectFaultReported(base, f, appContentChecks());
 }
 
 // A fixture: a root that places one overlay symbol (defined in `symbols`, JSON text).
@@ -101,13 +81,13 @@ TEST(OverlayChecks, EachMemberHasTheFramesItsStatesNeed) {
     auto ok = loadContentFromMemory(fixture(menu(4)), checks);
     EXPECT_TRUE(ok.library) << "one closing frame is enough: " << errorText(ok);
   }
-  const Fault faults[] = {
+  const ContentFault faults[] = {
       {"a menu with no closing frames", "root.json", "\"frames\": 4,", "\"frames\": 3,",
        "symbol O, field frames: a menu overlay of class \"Symbol16asdasd_47\" opens on frame 3 and closes on "
        "the "
        "frames after it, so it needs more than 3 frames, not 3"},
   };
-  for (const auto& f : faults) expectReported(fixture(menu(4)), f, checks);
+  for (const auto& f : faults) expectFaultReported(fixture(menu(4)), f, checks);
 
   const std::pair<std::string, std::string> others[] = {
       {R"("O": {"class": "Symbol10adasdacopy_71", "frames": 12, "children": [{"name": "bazgasht", "symbol": "B"}]})",

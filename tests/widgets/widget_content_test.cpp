@@ -87,14 +87,8 @@ TEST(WidgetContent, TheMascotsFilesAreAnimationsOfTheMascotsSize) {
   }
 }
 
-struct Fault {
-  const char* what;
-  std::string file, from, to;  // `from`, unique in `file`, replaced by `to`
-  std::string expected;        // a fragment of one error line
-};
-
 TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
-  const Fault faults[] = {
+  const ContentFault faults[] = {
       {"a toggle without its on button", "widgets.json",
        "{\"name\": \"seda2\", \"symbol\": \"SoundOffButton\"",
        "{\"name\": \"seda3\", \"symbol\": \"SoundOffButton\"",
@@ -125,18 +119,7 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
   const ContentChecks checks = appContentChecks();
-  for (const auto& f : faults) {
-    SCOPED_TRACE(f.what);
-    auto files = base;
-    auto& text = files.at(f.file);
-    auto at = text.find(f.from);
-    ASSERT_NE(at, std::string::npos) << "the content lacks " << f.from;
-    ASSERT_EQ(text.find(f.from, at + 1), std::string::npos) << f.from << " is not unique";
-    text.replace(at, f.from.size(), f.to);
-    auto r = loadContentFromMemory(files, checks);
-    EXPECT_FALSE(r.library);
-    EXPECT_NE(errorText(r).find(f.expected), std::string::npos) << errorText(r);
-  }
+  for (const auto& f : faults) expectFaultReported(base, f, checks);
 }
 
 // Frame counts too small for a member's frame actions, in a small content of their own (in the real
