@@ -105,12 +105,18 @@ bool isRightToLeft(const TextGraphic& text) {
   return holdsArabicScript(text.text);
 }
 
-std::string fontFamiliesFor(const TextGraphic& text) {
+namespace {
+
+// The paragraph's own script first, so a left-to-right paragraph with a Persian word keeps the
+// Latin line spacing.
+std::string familiesFor(const TextGraphic& text, bool rtl) {
   if (!text.font.empty()) return text.font;
-  // The paragraph's own script first, so a left-to-right paragraph with a Persian word keeps the
-  // Latin line spacing.
-  return isRightToLeft(text) ? "Noto Sans Arabic, Noto Sans" : "Noto Sans, Noto Sans Arabic";
+  return rtl ? "Noto Sans Arabic, Noto Sans" : "Noto Sans, Noto Sans Arabic";
 }
+
+}  // namespace
+
+std::string fontFamiliesFor(const TextGraphic& text) { return familiesFor(text, isRightToLeft(text)); }
 
 TextRasterizer::TextRasterizer() {
   context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
@@ -135,7 +141,7 @@ PangoLayout* TextRasterizer::layout(const TextGraphic& text, double density, boo
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_auto_dir(layout, FALSE);
   PangoFontDescription* font = pango_font_description_new();
-  std::string families = fontFamiliesFor(text);
+  std::string families = familiesFor(text, rtl);
   pango_font_description_set_family(font, families.c_str());
   pango_font_description_set_weight(font, text.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_absolute_size(font, text.size * PANGO_SCALE);

@@ -46,10 +46,12 @@ int runWindowApp(const WindowOptions& options) {
   if (setup.scripted) {
     auto size = readStageSize(options.contentDir);
     if (!size) {
-      // The manifest cannot tell the size: the load says what is wrong.
-      auto lib = load();
-      if (!lib) return 1;
-      size = std::pair{lib->stageWidth, lib->stageHeight};
+      // The manifest cannot tell the size: loading first says what is wrong.
+      std::promise<std::shared_ptr<const ContentLibrary>> ready;
+      ready.set_value(load());
+      library = ready.get_future().share();
+      if (!library.get()) return 1;
+      size = std::pair{library.get()->stageWidth, library.get()->stageHeight};
     }
     // One window pixel per stage unit, so that a screenshot through the window matches the
     // headless one of the same script.
@@ -57,7 +59,7 @@ int runWindowApp(const WindowOptions& options) {
     setup.height = int(std::lround(size->second));
     setup.vsync = false;
   }
-  library = std::async(std::launch::async, load).share();
+  if (!library.valid()) library = std::async(std::launch::async, load).share();
   std::string error;
   try {
     auto session = WindowSession::open([&library] { return library.get(); }, setup, error);
