@@ -58,13 +58,6 @@ std::vector<LessonList> buildLists() {
 
 }  // namespace
 
-const Subject* findSubject(std::string_view id) {
-  for (const auto& s : kSubjects) {
-    if (s.id == id) return &s;
-  }
-  return nullptr;
-}
-
 int firstPage(const Subject& s) { return pagesOf(s).first; }
 
 int lessonCount(const Subject& s) {

@@ -45,7 +45,6 @@ inline constexpr std::array<Subject, 10> kSubjects{{
     {"english", "benglish", "english", 0, 36, 37, 'z'},
 }};
 
-const Subject* findSubject(std::string_view id);
 // The subject's root pages, from the page book.
 int firstPage(const Subject& s);
 int lessonCount(const Subject& s);

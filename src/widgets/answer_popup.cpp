@@ -2,6 +2,7 @@
 
 #include "app/app_root.hpp"
 #include "runtime/stage.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -16,10 +17,7 @@ const std::vector<AnswerPopup::Member>& AnswerPopup::members() {
 }
 
 const AnswerPopup::Member* AnswerPopup::memberFor(const std::string& className) {
-  for (const auto& m : members()) {
-    if (m.className == className) return &m;
-  }
-  return nullptr;
+  return findMember(members(), className);
 }
 
 const AnswerPopup::Button& AnswerPopup::closeButton() {

@@ -48,8 +48,6 @@ class AnswerPopup : public Clip {
 
   AnswerPopup(Stage& stage, const SymbolDef& def);
 
-  const Member& member() const { return *member_; }
-
  protected:
   void frameAction(int frame) override;
 

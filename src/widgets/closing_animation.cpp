@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/missing_child.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -18,9 +19,7 @@ constexpr std::array<ClosingAnimation::Member, 2> kMembers{{
 std::span<const ClosingAnimation::Member> ClosingAnimation::members() { return kMembers; }
 
 ClosingAnimation::ClosingAnimation(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  for (const auto& m : kMembers) {
-    if (m.className == def.className) closingFrame_ = m.closingFrame;
-  }
+  if (const auto* m = findMember(kMembers, def.className)) closingFrame_ = m->closingFrame;
 }
 
 void ClosingAnimation::frameAction(int frame) {

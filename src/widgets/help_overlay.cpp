@@ -1,5 +1,7 @@
 #include "widgets/help_overlay.hpp"
 
+#include "widgets/members.hpp"
+
 namespace morur {
 
 const std::vector<HelpOverlay::Member>& HelpOverlay::members() {
@@ -11,10 +13,7 @@ const std::vector<HelpOverlay::Member>& HelpOverlay::members() {
 }
 
 const HelpOverlay::Member* HelpOverlay::memberFor(const std::string& className) {
-  for (const auto& m : members()) {
-    if (m.className == className) return &m;
-  }
-  return nullptr;
+  return findMember(members(), className);
 }
 
 HelpOverlay::HelpOverlay(Stage& stage, const SymbolDef& def)

@@ -28,8 +28,6 @@ class HelpOverlay : public Clip {
 
   HelpOverlay(Stage& stage, const SymbolDef& def);
 
-  const Member& member() const { return *member_; }
-
  protected:
   void frameAction(int frame) override;
 

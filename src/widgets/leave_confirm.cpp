@@ -2,6 +2,7 @@
 
 #include "app/app_root.hpp"
 #include "runtime/stage.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -15,10 +16,7 @@ const std::vector<LeaveConfirm::Member>& LeaveConfirm::members() {
 }
 
 const LeaveConfirm::Member* LeaveConfirm::memberFor(const std::string& className) {
-  for (const auto& m : members()) {
-    if (m.className == className) return &m;
-  }
-  return nullptr;
+  return findMember(members(), className);
 }
 
 LeaveConfirm::LeaveConfirm(Stage& stage, const SymbolDef& def)

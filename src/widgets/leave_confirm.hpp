@@ -36,8 +36,6 @@ class LeaveConfirm : public Clip {
 
   LeaveConfirm(Stage& stage, const SymbolDef& def);
 
-  const Member& member() const { return *member_; }
-
  protected:
   void frameAction(int frame) override;
 

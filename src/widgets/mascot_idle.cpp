@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/stage.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -17,8 +18,9 @@ constexpr std::array<MascotIdle::Member, 2> kMembers{{
     {"lcd5copy_99", false},
 }};
 
-constexpr std::array<std::string_view, 5> kPickLabels{"khab", "pelk2", "pelk1", "pelksabet", "teleskob"};
+// The five performances the random pick chooses from, then "loop".
 constexpr std::array<std::string_view, 6> kLabels{"khab", "pelk2", "pelk1", "pelksabet", "teleskob", "loop"};
+constexpr size_t kPerformances = 5;
 
 constexpr std::array<MascotIdle::Chain, 8> kChains{{
     {77, "pelk1", 0},
@@ -40,15 +42,10 @@ constexpr std::array<MascotIdle::Load, 3> kLoads{{
 }  // namespace
 
 std::span<const MascotIdle::Member> MascotIdle::members() { return kMembers; }
-std::span<const std::string_view> MascotIdle::pickLabels() { return kPickLabels; }
 std::span<const std::string_view> MascotIdle::labels() { return kLabels; }
-std::span<const MascotIdle::Chain> MascotIdle::chains() { return kChains; }
-std::span<const MascotIdle::Load> MascotIdle::loads() { return kLoads; }
 
 MascotIdle::MascotIdle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  for (const auto& m : kMembers) {
-    if (m.className == def.className) loads_ = m.loads;
-  }
+  if (const auto* m = findMember(kMembers, def.className)) loads_ = m->loads;
 }
 
 void MascotIdle::frameAction(int frame) {
@@ -74,10 +71,10 @@ void MascotIdle::frameAction(int frame) {
 
 void MascotIdle::pick() {
   stop();
-  int n = static_cast<int>(std::floor(stage().random() * double(kPickLabels.size())));
-  n = std::clamp(n, 0, int(kPickLabels.size()) - 1);
+  int n = static_cast<int>(std::floor(stage().random() * double(kPerformances)));
+  n = std::clamp(n, 0, int(kPerformances) - 1);
   setField("randomNumber", n);
-  playFrom(std::string(kPickLabels[size_t(n)]));
+  playFrom(std::string(kLabels[size_t(n)]));
 }
 
 void MascotIdle::load(const Load& l) {

@@ -33,12 +33,8 @@ class MascotIdle : public Clip {
     std::string_view field;  // refers to the newest node
   };
   static std::span<const Member> members();
-  // The labels of the five performances, by `randomNumber`.
-  static std::span<const std::string_view> pickLabels();
   // Every label the timeline must carry: the five performances and "loop".
   static std::span<const std::string_view> labels();
-  static std::span<const Chain> chains();
-  static std::span<const Load> loads();
   static constexpr int kMinFrames = 1186;
 
   MascotIdle(Stage& stage, const SymbolDef& def);

@@ -1,6 +1,7 @@
 #include "widgets/menu_overlay.hpp"
 
 #include "runtime/stage.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -24,10 +25,7 @@ const std::vector<MenuOverlay::Member>& MenuOverlay::members() {
 }
 
 const MenuOverlay::Member* MenuOverlay::memberFor(const std::string& className) {
-  for (const auto& m : members()) {
-    if (m.className == className) return &m;
-  }
-  return nullptr;
+  return findMember(members(), className);
 }
 
 MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def)

@@ -35,8 +35,6 @@ class MenuOverlay : public Clip {
 
   MenuOverlay(Stage& stage, const SymbolDef& def);
 
-  const Member& member() const { return *member_; }
-
  protected:
   void frameAction(int frame) override;
 

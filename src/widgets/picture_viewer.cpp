@@ -1,5 +1,7 @@
 #include "widgets/picture_viewer.hpp"
 
+#include "widgets/members.hpp"
+
 namespace morur {
 
 const std::vector<PictureViewer::Member>& PictureViewer::members() {
@@ -11,10 +13,7 @@ const std::vector<PictureViewer::Member>& PictureViewer::members() {
 }
 
 const PictureViewer::Member* PictureViewer::memberFor(const std::string& className) {
-  for (const auto& m : members()) {
-    if (m.className == className) return &m;
-  }
-  return nullptr;
+  return findMember(members(), className);
 }
 
 PictureViewer::PictureViewer(Stage& stage, const SymbolDef& def)

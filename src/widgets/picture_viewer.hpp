@@ -27,8 +27,6 @@ class PictureViewer : public Clip {
 
   PictureViewer(Stage& stage, const SymbolDef& def);
 
-  const Member& member() const { return *member_; }
-
  protected:
   void frameAction(int frame) override;
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/stage.hpp"
+#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -18,9 +19,7 @@ constexpr std::array<SoundToggle::Member, 2> kMembers{{
 std::span<const SoundToggle::Member> SoundToggle::members() { return kMembers; }
 
 SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  for (const auto& m : kMembers) {
-    if (m.className == def.className) offStopsAll_ = m.offStopsAll;
-  }
+  if (const auto* m = findMember(kMembers, def.className)) offStopsAll_ = m->offStopsAll;
 }
 
 void SoundToggle::frameAction(int frame) {

@@ -9,6 +9,7 @@
 #include "widgets/closing_animation.hpp"
 #include "widgets/completion_gate.hpp"
 #include "widgets/mascot_idle.hpp"
+#include "widgets/members.hpp"
 #include "widgets/small_animations.hpp"
 #include "widgets/sound_toggle.hpp"
 
@@ -19,10 +20,7 @@ namespace {
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool isToggle(const std::string& className) {
-  for (const auto& m : SoundToggle::members()) {
-    if (m.className == className) return true;
-  }
-  return false;
+  return findMember(SoundToggle::members(), className) != nullptr;
 }
 
 void addChildren(ContentChecks& checks) {
@@ -93,16 +91,12 @@ void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
 void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
   const std::string& cls = s.className;
   if (isToggle(cls)) checkToggle(s, errors);
-  for (const auto& m : MascotIdle::members()) {
-    if (m.className == cls) checkMascot(s, errors);
-  }
-  for (const auto& m : ClosingAnimation::members()) {
-    if (m.className == cls) {
-      needFrames(s, m.closingFrame,
-                 "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
-                     std::to_string(m.closingFrame) + ")",
-                 errors);
-    }
+  if (findMember(MascotIdle::members(), cls)) checkMascot(s, errors);
+  if (const auto* m = findMember(ClosingAnimation::members(), cls)) {
+    needFrames(s, m->closingFrame,
+               "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
+                   std::to_string(m->closingFrame) + ")",
+               errors);
   }
   if (cls == EndlessLoop::kClassName)
     needFrames(s, EndlessLoop::kLastFrame, "the loop " + quoted(cls), errors);
