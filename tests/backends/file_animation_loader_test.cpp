@@ -66,6 +66,19 @@ TEST_F(LoaderFixture, ReadsTheAnimationSynchronously) {
   EXPECT_EQ(r.data->document, kAnimation);
 }
 
+// A file is parsed once and shared by later loads; a failed one is read again.
+TEST_F(LoaderFixture, LaterLoadsShareTheParsedFileAndFailuresAreTriedAgain) {
+  FileAnimationLoader loader(content.string(), false);
+  Result first = loadNow(loader, "m/baby1");
+  Result again = loadNow(loader, "m/baby1");
+  ASSERT_TRUE(first.data) << first.error;
+  EXPECT_EQ(again.data, first.data);
+  EXPECT_FALSE(loadNow(loader, "m/broken").data);
+  write(content / "m" / "broken.json", kAnimation);
+  Result mended = loadNow(loader, "m/broken");
+  EXPECT_TRUE(mended.data) << mended.error;
+}
+
 TEST_F(LoaderFixture, FailuresReachDoneWithTheReason) {
   struct Case {
     std::string path;

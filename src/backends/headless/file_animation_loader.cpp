@@ -47,6 +47,10 @@ std::shared_ptr<const AnimationData> FileAnimationLoader::read(const std::string
     error = "animation path \"" + path + "\" leaves the content folder";
     return nullptr;
   }
+  {
+    std::lock_guard<std::mutex> lock(parsedMutex_);
+    if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
+  }
   std::string file = dir_ + "/" + path + ".json";
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -60,8 +64,12 @@ std::shared_ptr<const AnimationData> FileAnimationLoader::read(const std::string
     return nullptr;
   }
   auto data = parseAnimation(file, text.str(), error);
-  if (!data && error.empty()) error = file + ": not an animation";
-  return data;
+  if (!data) {
+    if (error.empty()) error = file + ": not an animation";
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(parsedMutex_);
+  return parsed_.emplace(path, std::move(data)).first->second;
 }
 
 void FileAnimationLoader::load(const std::string& path, Done done) {

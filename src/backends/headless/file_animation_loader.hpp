@@ -3,12 +3,16 @@
 // order and calls `done` there (the window uses this; the stage moves results to its own thread);
 // otherwise `done` runs inside load() and the stage delivers the result on its next tick anyway.
 // A path that leaves the content folder (absolute, or with a ".." step) is refused with an error.
+// Each file is read and parsed once: later loads of it share the parsed animation (and with it the
+// renderer's document and rasters of its frames); a failed read is tried again next time.
 // Depends on: runtime/platform, runtime/animation_file. Destruction finishes the file being read,
 // drops requests not yet started (their `done` is never called) and joins the worker.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,7 +33,7 @@ class FileAnimationLoader : public AnimationLoader {
   // Stops the worker (as destruction does); later loads run synchronously.
   void shutdown();
 
-  // Reads and parses one animation now, on the calling thread.
+  // Reads and parses one animation now, on the calling thread (or gives the one parsed before).
   std::shared_ptr<const AnimationData> read(const std::string& path, std::string& error) const;
 
  private:
@@ -41,6 +45,8 @@ class FileAnimationLoader : public AnimationLoader {
   std::deque<std::pair<std::string, Done>> queue_;
   bool stopping_ = false;
   std::thread worker_;
+  mutable std::mutex parsedMutex_;
+  mutable std::map<std::string, std::shared_ptr<const AnimationData>> parsed_;  // by path
 };
 
 }  // namespace morur
