@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/raster/raster_canvas.hpp"
+
 namespace morur {
 
 AnimationRasterizer::AnimationRasterizer(std::function<void(const std::string&)> trace)
@@ -61,7 +63,7 @@ RasterImage AnimationRasterizer::rasterize(const AnimationGraphic& anim, int fra
   Lottie_Animation* a = animation(anim.data);
   if (!a) return {};
   double side = std::max(anim.box.w, anim.box.h) * density;
-  if (side > 8192) density *= 8192 / side;
+  if (side > kMaxRasterSide) density *= kMaxRasterSide / side;
   RasterImage img;
   img.width = std::max(1, int(std::lround(anim.box.w * density)));
   img.height = std::max(1, int(std::lround(anim.box.h * density)));

@@ -172,7 +172,7 @@ bool GpuCompositor::draw(Stage& stage, bool force) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const ContentLibrary& lib = stage.library();
-  layout_ = fitStage(lib.stageWidth, lib.stageHeight, w, h);
+  const Letterbox layout = fitStage(lib.stageWidth, lib.stageHeight, w, h);
 
   items_.clear();
   buildDrawList(stage.stageNode(), items_);
@@ -194,7 +194,7 @@ bool GpuCompositor::draw(Stage& stage, bool force) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  Rect area = layout_.pixelRect();
+  Rect area = layout.pixelRect();
   SDL_Rect stageRect{int(area.x), int(area.y), int(area.w), int(area.h)};
   SDL_RenderSetClipRect(renderer_, &stageRect);
   SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
@@ -202,7 +202,7 @@ bool GpuCompositor::draw(Stage& stage, bool force) {
 
   cache_.beginFrame();
   moving_ = false;
-  Affine view = layout_.toPixels();
+  Affine view = layout.toPixels();
   for (size_t i = 0; i < items_.size(); ++i) {
     const DrawItem& item = items_[i];
     Affine toPx = item.transform.then(view);

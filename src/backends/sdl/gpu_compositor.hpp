@@ -45,8 +45,6 @@ class GpuCompositor {
     pool_ = std::make_shared<Pool>();
   }
   bool premultiplied() const { return premultiplied_; }
-  // Where the stage stood in the last frame drawn, in output pixels.
-  const Letterbox& layout() const { return layout_; }
   // Distinct textures in use (nodes that draw the same pixels share one).
   size_t textures() const { return shared_.size(); }
 
@@ -80,7 +78,6 @@ class GpuCompositor {
   std::vector<int> frames_;
   uint64_t lastFrame_ = 0;  // what the last frame drawn showed (a hash), 0 before the first
   std::vector<uint32_t> scratch_;
-  Letterbox layout_;
   bool moving_ = false;
 };
 

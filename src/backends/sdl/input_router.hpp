@@ -29,7 +29,6 @@ class InputRouter {
   // Handles one event; returns true when it was input for the app.
   bool handle(const SDL_Event& e);
 
-  bool active() const { return active_; }
   // Stage coordinates of a point in window units (mouse events).
   Point fromWindow(double x, double y) const;
   // Stage coordinates of a touch point (fractions of the window).

@@ -22,10 +22,7 @@ WindowPlatform::WindowPlatform(std::string architecture, ContentReader& reader, 
                                std::ostream* traceOut)
     : arch_(std::move(architecture)), reader_(reader), out_(out), traceOut_(traceOut) {}
 
-void WindowPlatform::keepAwake() {
-  SDL_DisableScreenSaver();
-  keptAwake_ = true;
-}
+void WindowPlatform::keepAwake() { SDL_DisableScreenSaver(); }
 
 void WindowPlatform::exitApp() {
   if (exited_) return;

@@ -33,7 +33,6 @@ class WindowPlatform : public Platform {
 
   void setBytes(std::optional<std::pair<double, double>> loadedTotal) { bytes_ = loadedTotal; }
   bool exited() const { return exited_; }
-  bool keptAwake() const { return keptAwake_; }
 
  private:
   std::string arch_;
@@ -42,7 +41,6 @@ class WindowPlatform : public Platform {
   std::ostream* traceOut_;
   std::optional<std::pair<double, double>> bytes_;
   bool exited_ = false;
-  bool keptAwake_ = false;
 };
 
 }  // namespace morur

@@ -57,10 +57,6 @@ class WindowSession {
 
   Stage& stage() { return *stage_; }
   WindowPlatform& platform() { return *platform_; }
-  SdlMixer& mixer() { return *mixer_; }
-  GpuCompositor& compositor() { return *compositor_; }
-  InputRouter& input() { return *input_; }
-  SDL_Renderer* renderer() const { return renderer_; }
   bool closed() const { return closed_; }
 
   // Shows the start page (interactive: reads the start page's content first and the rest behind).
