@@ -44,25 +44,21 @@ static long peakResidentKb() {
 // pages, thirty frames each, at 1080x1920, on the software path or in a real window; the peak is
 // written to `report`.
 int memoryRun(bool window, const std::string& report) {
-  LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
-  if (!r.library) {
-    for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.text().c_str());
-    return 1;
-  }
+  auto lib = content();  // exits with the errors when the content does not load
   std::ostringstream out;
   std::unique_ptr<HeadlessHost> host;
   std::unique_ptr<WindowSession> session;
   Stage* stage = nullptr;
   if (window) {
     SessionSetup setup;
-    setup.options.contentDir = r.library->dir;
+    setup.options.contentDir = lib->dir;
     setup.scripted = true;
     setup.width = 1080;
     setup.height = 1920;
     setup.vsync = false;
     setup.out = &out;
     std::string error;
-    session = WindowSession::open(r.library, setup, error);
+    session = WindowSession::open(lib, setup, error);
     if (!session) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 3;
@@ -70,12 +66,12 @@ int memoryRun(bool window, const std::string& report) {
     session->start();
     stage = &session->stage();
   } else {
-    host = std::make_unique<HeadlessHost>(r.library, HeadlessOptions{}, out, nullptr);
+    host = std::make_unique<HeadlessHost>(lib, HeadlessOptions{}, out, nullptr);
     host->start();
     stage = &host->stage();
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1080, 1920);
-  Rasterizer rasterizer(r.library->dir);
+  Rasterizer rasterizer(lib->dir);
   FramePainter painter(rasterizer);
   int last = std::min(151, stage->root()->totalFrames());
   int pages = 0;

@@ -17,6 +17,7 @@
 #include "backends/raster/png_io.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/real_app.hpp"
 
 namespace morur::testing {
 namespace {
@@ -60,7 +61,7 @@ TEST_P(Golden, ScreenMatches) {
   for (const char* f : {"Noto Sans Arabic", "Noto Sans"}) {
     if (resolvedFamily(f) != f) GTEST_SKIP() << f << " is not installed (see GoldenFonts)";
   }
-  LoadResult content = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  const LoadResult& content = RealApp::load();
   ASSERT_TRUE(content.library) << (content.errors.empty() ? "no library" : content.errors[0].text());
 
   std::string actual = (std::filesystem::path(::testing::TempDir()) /

@@ -3,9 +3,6 @@
 // through the real loader, on the scenario fixture's content folder.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "dragndrop/dragndrop.hpp"
 #include "exercise_fixture.hpp"
 
@@ -131,14 +128,7 @@ TEST(ExerciseChecks, EveryMemberNeedsFeedbackAndSubmit) {
 // ---- through the loader, on the scenario fixture
 
 std::map<std::string, std::string> fixtureFiles() {
-  std::map<std::string, std::string> files;
-  for (const char* f : {"manifest.json", "root.json", "exercise.json"}) {
-    std::ifstream in(std::string(MORUR_TEST_DIR) + "/scenarios/dragndrop/content/" + f);
-    std::stringstream s;
-    s << in.rdbuf();
-    files[f] = s.str();
-  }
-  return files;
+  return readFolder(std::string(MORUR_TEST_DIR) + "/scenarios/dragndrop/content");
 }
 
 ContentChecks kitChecks() {

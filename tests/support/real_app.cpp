@@ -7,8 +7,13 @@
 
 namespace morur::testing {
 
+const LoadResult& RealApp::load() {
+  static const LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  return loaded;
+}
+
 std::shared_ptr<const ContentLibrary> RealApp::content() {
-  static LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  const LoadResult& loaded = load();
   for (const auto& e : loaded.errors) ADD_FAILURE() << e.text();
   return loaded.library;
 }
@@ -26,6 +31,12 @@ AppRoot& RealApp::root() { return dynamic_cast<AppRoot&>(*stage->root()); }
 
 Node* RealApp::find(const std::string& dotted) { return root().findPath(dotted); }
 
+Node& RealApp::at(const std::string& dotted) {
+  Node* n = find(dotted);
+  if (!n) throw std::runtime_error("no node at " + dotted);
+  return *n;
+}
+
 Clip& RealApp::clip(const std::string& dotted) {
   Node* n = find(dotted);
   if (!n || !n->asClip()) throw std::runtime_error("no clip at " + dotted);
@@ -33,8 +44,7 @@ Clip& RealApp::clip(const std::string& dotted) {
 }
 
 void RealApp::click(const std::string& dotted) {
-  Node* n = find(dotted);
-  if (!n) throw std::runtime_error("no node at " + dotted);
+  Node* n = &at(dotted);
   Rect r = n->screenBounds();
   Point p{r.x + r.w / 2, r.y + r.h / 2};
   Node* hit = stage->hitTarget(p);

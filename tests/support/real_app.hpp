@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_root.hpp"
+#include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
 #include "support/test_support.hpp"
 
@@ -19,6 +20,9 @@ class RealApp {
   explicit RealApp(std::unique_ptr<AnimationLoader> animations = nullptr);
   virtual ~RealApp() = default;
 
+  // The real content loaded with the app's checks, once per test binary.
+  static const LoadResult& load();
+  // Its library; a load error fails the test that asked.
   static std::shared_ptr<const ContentLibrary> content();
 
   AppRoot& root();
@@ -26,6 +30,7 @@ class RealApp {
   // The node at a dotted path from the root, or nullptr.
   Node* find(const std::string& dotted);
   Clip& clip(const std::string& dotted);  // throws when missing
+  Node& at(const std::string& dotted);    // throws when missing
   int frame(const std::string& dotted) { return clip(dotted).currentFrame(); }
   // Clicks the centre of the node's on-screen box through hit testing; throws when the node is
   // missing or something else lies on top there.

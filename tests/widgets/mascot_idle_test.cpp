@@ -10,6 +10,7 @@
 #include "app/app.hpp"
 #include "backends/headless/file_animation_loader.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/real_app.hpp"
 #include "widget_fixture.hpp"
 
 namespace morur::testing {
@@ -189,7 +190,7 @@ TEST(MascotIdle, AFileThatCannotBeReadLeavesItsNodeEmptyAndTheMascotPlaysOn) {
 // The real mascot of the content, on a stage of its own with the real animation files, left
 // running: its "loop" stretch passes a load frame every few seconds, and its size stays the same.
 TEST(MascotIdle, ARunningMascotKeepsAConstantNumberOfNodes) {
-  static LoadResult content = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  const LoadResult& content = RealApp::load();
   ASSERT_TRUE(content.library) << (content.errors.empty() ? "" : content.errors.front().text());
   ContentLibrary lib = *content.library;
   lib.rootSymbol = "lcd5copy10_430";

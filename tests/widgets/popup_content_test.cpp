@@ -13,17 +13,12 @@
 #include "dragndrop/exercise_page.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
+#include "support/real_app.hpp"
 #include "support/test_support.hpp"
 #include "widgets/popups.hpp"
 
 namespace morur::testing {
 namespace {
-
-std::shared_ptr<const ContentLibrary> realContent() {
-  static LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
-  for (const auto& e : loaded.errors) ADD_FAILURE() << e.text();
-  return loaded.library;
-}
 
 const SymbolDef& rootOf(const ContentLibrary& lib) { return *lib.find(lib.rootSymbol); }
 
@@ -38,7 +33,7 @@ std::map<int, std::string> placedOnPages(const SymbolDef& root, const std::strin
 }
 
 TEST(PopupContent, EveryMemberIsUsedAndEachPopupIsWhereItsCallersNeedIt) {
-  auto lib = realContent();
+  auto lib = RealApp::content();
   ASSERT_TRUE(lib);
   const SymbolDef& root = rootOf(*lib);
   auto gavab = placedOnPages(root, "gavab"), tark = placedOnPages(root, "tark");
@@ -92,7 +87,7 @@ const std::vector<std::string> kAllWords = [] {
 }();
 
 TEST(ExerciseContent, FortyFiveExercisesSpreadOverTheSubjectsByTheirLessons) {
-  auto lib = realContent();
+  auto lib = RealApp::content();
   ASSERT_TRUE(lib);
   auto pages = exercisePages(*lib);
   ASSERT_EQ(pages.size(), 45u);
@@ -120,7 +115,7 @@ TEST(ExerciseContent, FortyFiveExercisesSpreadOverTheSubjectsByTheirLessons) {
 }
 
 TEST(ExerciseContent, EachPageKeepsToTheNamingComponentAndHookRules) {
-  auto lib = realContent();
+  auto lib = RealApp::content();
   ASSERT_TRUE(lib);
   int dragSuffixed = 0, dragPlain = 0;
   std::map<std::string, int> targetSets;  // "first1", "first", "second1", "second"
@@ -190,32 +185,8 @@ TEST(ExerciseContent, EachPageKeepsToTheNamingComponentAndHookRules) {
   EXPECT_EQ(flags.size(), 6u) << "every flag is used on and off";
 }
 
-// The real app on the real content, for what only the screen shows: where things lie.
-struct RealApp {
-  RealApp() : lib(realContent()) {
-    registerAppClasses(classes);
-    stage = std::make_unique<Stage>(*lib, classes, platform, mixer, loader);
-    stage->start();
-    tick();
-  }
-  void tick() { stage->advanceTo(stage->nextTickMicros()); }
-  AppRoot& root() { return dynamic_cast<AppRoot&>(*stage->root()); }
-  Node& at(const std::string& path) {
-    Node* n = root().findPath(path);
-    if (!n) throw std::runtime_error("no node at " + path);
-    return *n;
-  }
-
-  std::shared_ptr<const ContentLibrary> lib;
-  ClassRegistry classes;
-  RecordingPlatform platform;
-  RecordingMixer mixer;
-  MemoryLoader loader;
-  std::unique_ptr<Stage> stage;
-};
-
 TEST(ExerciseContent, TheLayoutLeavesHeadingAndChromeRowFreeAndCardsMeetOneSlotEach) {
-  ASSERT_TRUE(realContent());
+  ASSERT_TRUE(RealApp::content());
   RealApp app;
   for (const auto& e : exercisePages(*app.lib)) {
     SCOPED_TRACE("page " + std::to_string(e.page));
@@ -256,7 +227,7 @@ TEST(ExerciseContent, TheLayoutLeavesHeadingAndChromeRowFreeAndCardsMeetOneSlotE
 }
 
 TEST(PopupContent, EveryPopupButtonIsBig) {
-  ASSERT_TRUE(realContent());
+  ASSERT_TRUE(RealApp::content());
   RealApp app;
   auto big = [&](const std::string& path) {
     Rect r = app.at(path).screenBounds();
@@ -291,9 +262,7 @@ std::string errorsOf(const std::string& symbols) {
   addPopupChecks(checks);
   LoadResult r = loadContentFromMemory(
       {{"manifest.json", R"({"root": "AppRoot", "start": ["a.json"]})"}, {"a.json", symbols}}, checks);
-  std::string out;
-  for (const auto& e : r.errors) out += e.text() + "\n";
-  return out;
+  return errorText(r);
 }
 
 // A root of two pages: page 2 holds an exercise, its answer popup (the resetting member) and the

@@ -11,15 +11,11 @@
 #include "app/app.hpp"
 #include "runtime/animation_file.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/real_app.hpp"
 #include "support/test_support.hpp"
 
 namespace morur::testing {
 namespace {
-
-const LoadResult& realContent() {
-  static LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
-  return r;
-}
 
 // The root's placements named `name` that cover `page`.
 std::vector<const Placement*> placedOn(const SymbolDef& root, const std::string& name, int page) {
@@ -31,7 +27,7 @@ std::vector<const Placement*> placedOn(const SymbolDef& root, const std::string&
 }
 
 TEST(WidgetContent, ThePlacementsKeepTheirPromises) {
-  const auto& r = realContent();
+  const auto& r = RealApp::load();
   ASSERT_TRUE(r.library) << errorText(r);
   const SymbolDef& root = *r.library->find("AppRoot");
 
