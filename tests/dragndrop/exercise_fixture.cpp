@@ -129,10 +129,7 @@ std::vector<std::string> ExerciseWorld::log() {
   return out;
 }
 
-Point ExerciseWorld::centre(const std::string& name) {
-  Rect r = el(name).screenBounds();
-  return {r.x + r.w / 2, r.y + r.h / 2};
-}
+Point ExerciseWorld::centre(const std::string& name) { return centreOf(el(name)); }
 
 Point ExerciseWorld::slotCentre(int i) { return {kLeft + kStep * i + kW / 2, kSlotY + kH / 2}; }
 

@@ -45,8 +45,7 @@ Clip& RealApp::clip(const std::string& dotted) {
 
 void RealApp::click(const std::string& dotted) {
   Node* n = &at(dotted);
-  Rect r = n->screenBounds();
-  Point p{r.x + r.w / 2, r.y + r.h / 2};
+  Point p = centreOf(*n);
   Node* hit = stage->hitTarget(p);
   bool inside = false;
   for (Node* h = hit; h; h = h->parent()) inside = inside || h == n;
@@ -56,9 +55,7 @@ void RealApp::click(const std::string& dotted) {
   stage->pointerUp(p);
 }
 
-void RealApp::tick(int n) {
-  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
-}
+void RealApp::tick(int n) { tickStage(*stage, n); }
 
 void RealApp::show(int page) {
   stage->guard("test", [&] { root().showPage(page); });

@@ -170,8 +170,8 @@ Stage& World::start(const std::string& rootId) {
   return *stage;
 }
 
-Node& World::at(const std::string& dotted) {
-  Node* n = dotted == "root" ? stage->root() : stage->root()->findPath(dotted);
+Node& nodeAt(Stage& stage, const std::string& dotted) {
+  Node* n = dotted == "root" ? stage.root() : stage.root()->findPath(dotted);
   if (!n) {
     ADD_FAILURE() << "no node at " << dotted;
     throw std::runtime_error("no node at " + dotted);
@@ -179,25 +179,31 @@ Node& World::at(const std::string& dotted) {
   return *n;
 }
 
-Clip& World::clipAt(const std::string& dotted) {
-  Clip* c = at(dotted).asClip();
+Clip& clipAt(Stage& stage, const std::string& dotted) {
+  Clip* c = nodeAt(stage, dotted).asClip();
   if (!c) throw std::runtime_error(dotted + " is not a clip");
   return *c;
 }
 
-void World::ticks(int n) {
-  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
+void tickStage(Stage& stage, int n) {
+  for (int i = 0; i < n; ++i) stage.advanceTo(stage.nextTickMicros());
 }
 
-Point World::centre(const std::string& dotted) {
-  Rect r = at(dotted).screenBounds();
+Point centreOf(const Node& node) {
+  Rect r = node.screenBounds();
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
-void World::click(const std::string& dotted) {
-  Point p = centre(dotted);
-  stage->pointerDown(p);
-  stage->pointerUp(p);
+void clickOn(Stage& stage, const std::string& dotted) {
+  Point p = centreOf(nodeAt(stage, dotted));
+  stage.pointerDown(p);
+  stage.pointerUp(p);
 }
+
+Node& World::at(const std::string& dotted) { return nodeAt(*stage, dotted); }
+Clip& World::clipAt(const std::string& dotted) { return testing::clipAt(*stage, dotted); }
+void World::ticks(int n) { tickStage(*stage, n); }
+Point World::centre(const std::string& dotted) { return centreOf(at(dotted)); }
+void World::click(const std::string& dotted) { clickOn(*stage, dotted); }
 
 }  // namespace morur::testing

@@ -117,6 +117,15 @@ class ScriptedClip : public Clip {
 };
 
 // A whole stage over a fixture library, with the stand-ins above.
+// A stage's node at a dotted path ("root" for the root); fails the test and throws when missing.
+Node& nodeAt(Stage& stage, const std::string& dotted);
+Clip& clipAt(Stage& stage, const std::string& dotted);  // throws when the node is not a clip
+// Frame ticks, with the timers that fall due before each.
+void tickStage(Stage& stage, int n);
+Point centreOf(const Node& node);  // of its on-screen box
+// A press and a release at the centre of the node at `dotted`.
+void clickOn(Stage& stage, const std::string& dotted);
+
 struct World {
   LibBuilder b;
   ClassRegistry classes;

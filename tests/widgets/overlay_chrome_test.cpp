@@ -99,8 +99,7 @@ TEST(LessonChrome, MascotPagesLoadTheirFileIntoANewTopmostNodeThatLetsThePointer
     EXPECT_EQ(anim->data->height, 1280);
     // Clicks go through the mascot to whatever lies below it.
     for (const char* button : {"home", "alamt"}) {
-      Rect r = app.find(button)->screenBounds();
-      Node* hit = app.stage->hitTarget({r.x + r.w / 2, r.y + r.h / 2});
+      Node* hit = app.stage->hitTarget(centreOf(*app.find(button)));
       for (Node* h = hit; h; h = h->parent()) EXPECT_NE(h, &node) << button;
       EXPECT_TRUE(hit) << button;
     }

@@ -42,31 +42,10 @@ Stage& WidgetWorld::start(const std::string& rootId) {
   return *stage;
 }
 
-Node& WidgetWorld::at(const std::string& dotted) {
-  Node* n = dotted == "root" ? stage->root() : stage->root()->findPath(dotted);
-  if (!n) {
-    ADD_FAILURE() << "no node at " << dotted;
-    throw std::runtime_error("no node at " + dotted);
-  }
-  return *n;
-}
-
-Clip& WidgetWorld::clipAt(const std::string& dotted) {
-  Clip* c = at(dotted).asClip();
-  if (!c) throw std::runtime_error(dotted + " is not a clip");
-  return *c;
-}
-
-void WidgetWorld::ticks(int n) {
-  for (int i = 0; i < n; ++i) stage->advanceTo(stage->nextTickMicros());
-}
-
-void WidgetWorld::click(const std::string& dotted) {
-  Rect r = at(dotted).screenBounds();
-  Point p{r.x + r.w / 2, r.y + r.h / 2};
-  stage->pointerDown(p);
-  stage->pointerUp(p);
-}
+Node& WidgetWorld::at(const std::string& dotted) { return nodeAt(*stage, dotted); }
+Clip& WidgetWorld::clipAt(const std::string& dotted) { return testing::clipAt(*stage, dotted); }
+void WidgetWorld::ticks(int n) { tickStage(*stage, n); }
+void WidgetWorld::click(const std::string& dotted) { clickOn(*stage, dotted); }
 
 size_t subtreeSize(const Node& n) {
   size_t count = 1;
