@@ -24,8 +24,6 @@ bool isExercisePage(const SymbolDef& s) {
   return std::find(m.begin(), m.end(), s.className) != m.end();
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 std::string joined(const std::set<std::string>& names) {
   if (names.empty()) return "none";
   std::string out;

@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kCarouselMinFrames = 90;
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 void addMenuChildren(ContentChecks& checks) {
   using namespace catalogue;
   auto need = [&](int frame, const std::string& name, const std::string& why) {

@@ -5,6 +5,16 @@
 
 namespace morur {
 
+namespace {
+
+// A placement's keyframe onto its node.
+void applyKey(Node& n, const Keyframe& k) {
+  n.x = k.x, n.y = k.y, n.scaleX = k.scaleX, n.scaleY = k.scaleY;
+  n.rotation = k.rotation, n.alpha = k.alpha;
+}
+
+}  // namespace
+
 Clip::Clip(Stage& stage, const SymbolDef& def) : Node(stage), def_(&def) {
   graphic_ = def.graphic;
   fields_ = def.fields;
@@ -73,6 +83,13 @@ void Clip::insertPlaced(size_t index, std::shared_ptr<Node> n) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(n));
 }
 
+void Clip::buildFirstFrame(std::vector<std::shared_ptr<Clip>>& made,
+                           std::vector<std::shared_ptr<Node>>& arrived) {
+  frame_ = 1;
+  buildFrame(1, made, arrived);
+  made.push_back(std::static_pointer_cast<Clip>(shared_from_this()));
+}
+
 void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
                       std::vector<std::shared_ptr<Node>>& arrived) {
   for (size_t idx : def_->byFrame[static_cast<size_t>(f)]) {
@@ -90,9 +107,7 @@ void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
       node->mouseEnabled = false;
     }
     node->name_ = pl.name;
-    Keyframe k = pl.at(f);
-    node->x = k.x, node->y = k.y, node->scaleX = k.scaleX, node->scaleY = k.scaleY;
-    node->rotation = k.rotation, node->alpha = k.alpha;
+    applyKey(*node, pl.at(f));
     node->visible = pl.visible;
     if (pl.mouseEnabled) {
       // Content that takes no input lets the pointer through to what lies below.
@@ -101,15 +116,9 @@ void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
     }
     insertPlaced(idx, node);
     placed_[idx] = node;
-    if (clip) {
-      stage_->guard("creating " + clip->path(), [&] { clip->created(); });
-      for (const auto& [k2, v] : pl.settings) clip->fields_[k2] = v;
-      clip->frame_ = 1;
-      clip->buildFrame(1, made, arrived);
-      made.push_back(clip);
-    } else {
-      for (const auto& [k2, v] : pl.settings) node->fields_[k2] = v;
-    }
+    if (clip) stage_->guard("creating " + clip->path(), [&] { clip->created(); });
+    for (const auto& [k2, v] : pl.settings) node->fields_[k2] = v;
+    if (clip) clip->buildFirstFrame(made, arrived);
     if (onStage_) node->markOnStage(arrived);
   }
 }
@@ -134,11 +143,7 @@ void Clip::goTo(int f) {
       it = placed_.erase(it);
       continue;
     }
-    if (pl.animated()) {
-      Keyframe k = pl.at(f);
-      node->x = k.x, node->y = k.y, node->scaleX = k.scaleX, node->scaleY = k.scaleY;
-      node->rotation = k.rotation, node->alpha = k.alpha;
-    }
+    if (pl.animated()) applyKey(*node, pl.at(f));
     ++it;
   }
   for (auto& n : leaving) removeChild(*n);

@@ -43,8 +43,6 @@ class Clip : public Node {
   // One frame tick of a playing clip: the next frame, or frame 1 after the last.
   void advance();
 
-  uint64_t bornTick() const { return bornTick_; }
-
  protected:
   // The code behaviour of a frame: runs each time the clip arrives on `frame`.
   virtual void frameAction(int frame) { (void)frame; }
@@ -61,6 +59,8 @@ class Clip : public Node {
   // before parents) and the nodes that came onto the screen.
   void buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
                   std::vector<std::shared_ptr<Node>>& arrived);
+  // A new clip's frame 1: built, and the clip itself collected after the clips it made.
+  void buildFirstFrame(std::vector<std::shared_ptr<Clip>>& made, std::vector<std::shared_ptr<Node>>& arrived);
   void insertPlaced(size_t index, std::shared_ptr<Node> n);
   void runFrameAction(int f);
   // Starts the sounds of frame f when the clip is on the screen.

@@ -4,7 +4,6 @@
 #include "runtime/content_loader.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -148,7 +147,7 @@ class Loader {
         } else if (*norm == kManifest) {
           one.error("the manifest is not a symbol file");
         } else {
-          if (!listed(*norm, out)) out.push_back(*norm);
+          if (!listed(*norm)) out.push_back(*norm);
         }
         continue;
       }
@@ -157,16 +156,16 @@ class Loader {
         std::string full = folder.empty() ? entry : folder + "/" + entry;
         if (!wildcardMatch(name, entry) || full == kManifest) continue;
         ++matched;
-        if (!listed(full, out)) out.push_back(full);
+        if (!listed(full)) out.push_back(full);
       }
       if (matched == 0) one.error("\"" + *norm + "\" matches no file");
     }
   }
 
-  bool listed(const std::string& file, const std::vector<std::string>& out) const {
+  // Whether a file is in the start list or the other list already (listFiles fills one of them).
+  bool listed(const std::string& file) const {
     return std::find(startFiles_.begin(), startFiles_.end(), file) != startFiles_.end() ||
-           std::find(otherFiles_.begin(), otherFiles_.end(), file) != otherFiles_.end() ||
-           std::find(out.begin(), out.end(), file) != out.end();
+           std::find(otherFiles_.begin(), otherFiles_.end(), file) != otherFiles_.end();
   }
 
   void readSounds(const Json& sounds, const Spot& spot) {
@@ -446,11 +445,7 @@ class Loader {
         if (def->className != need.className) continue;
         int from = std::max(1, need.from), to = std::min(def->frames, need.to);
         for (int f = from; f <= to; ++f) {
-          const SymbolDef& symbol = *def;
-          const auto& here = symbol.byFrame[static_cast<size_t>(f)];
-          bool present = std::any_of(here.begin(), here.end(),
-                                     [&](size_t i) { return symbol.placements[i].name == need.name; });
-          if (present) continue;
+          if (def->placedOn(need.name, f)) continue;
           Spot s = at(def->file, id, "children");
           s.frame = f;
           s.error("no child named \"" + need.name + "\" on frame " + std::to_string(f) +

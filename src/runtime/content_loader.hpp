@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct ContentError {
   // "FILE: symbol S, frame F, field X: MESSAGE", leaving out the parts that are empty.
   std::string text() const;
 };
+
+// A name as check messages quote it: "bbb".
+inline std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // A named child that code expects on some frames of every symbol of a class.
 struct ChildRequirement {

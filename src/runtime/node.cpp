@@ -167,8 +167,6 @@ static Rect subtreeBounds(const Node& n, const Affine& m) {
 
 Rect Node::screenBounds() const { return subtreeBounds(*this, worldTransform()); }
 
-Rect Node::boundsInParent() const { return subtreeBounds(*this, localTransform()); }
-
 Value Node::field(const std::string& name) const {
   auto it = fields_.find(name);
   return it == fields_.end() ? Value() : it->second;

@@ -83,8 +83,6 @@ class Node : public std::enable_shared_from_this<Node> {
 
   // Bounding box of the visible graphics of this node and its subtree, in screen coordinates.
   Rect screenBounds() const;
-  // The same in this node's parent's coordinates.
-  Rect boundsInParent() const;
   // The overlap test: the two screenBounds() share an area (boxes that only touch do not overlap).
   bool overlaps(const Node& other) const { return screenBounds().intersects(other.screenBounds()); }
 
@@ -92,7 +90,6 @@ class Node : public std::enable_shared_from_this<Node> {
   Value field(const std::string& name) const;
   bool hasField(const std::string& name) const { return fields_.count(name) != 0; }
   void setField(const std::string& name, Value v) { fields_[name] = std::move(v); }
-  const std::map<std::string, Value>& fields() const { return fields_; }
 
   // ---- events
   // Returns false when a handler with this key is already attached for this kind.

@@ -27,9 +27,7 @@ std::shared_ptr<Clip> Stage::instantiate(const SymbolDef& def) {
   guard("creating " + def.id, [&] { clip->created(); });
   std::vector<std::shared_ptr<Clip>> made;
   std::vector<std::shared_ptr<Node>> arrived;
-  clip->frame_ = 1;
-  clip->buildFrame(1, made, arrived);
-  made.push_back(clip);
+  clip->buildFirstFrame(made, arrived);
   // Like a placed clip, it runs its frame-1 actions after it arrives: here, when it is first added.
   for (auto& c : made) clip->pendingBirth_.push_back(c);
   return clip;
@@ -45,9 +43,7 @@ void Stage::start() {
   guard("creating root", [&] { root_->created(); });
   std::vector<std::shared_ptr<Clip>> made;
   std::vector<std::shared_ptr<Node>> arrived;
-  root_->frame_ = 1;
-  root_->buildFrame(1, made, arrived);
-  made.push_back(root_);
+  root_->buildFirstFrame(made, arrived);
   root_->markOnStage(arrived);
   for (auto& c : made) c->startFrameSounds(1);
   deliverArrivals(arrived);
@@ -148,11 +144,7 @@ void Stage::tick() {
   }
 
   mixer_.update(now());
-  if (dirty_ && render_) {
-    dirty_ = false;
-    ++renders_;
-    render_();
-  }
+  if (dirty_) requestRedraw();
 }
 
 // ---- time
@@ -208,10 +200,15 @@ void Stage::advanceTo(int64_t t) {
 
 // ---- input
 
+// Whether p falls on n's own graphic (m: n to the screen).
+static bool onOwnGraphic(const Node& n, const Affine& m, Point p) {
+  Rect g = graphicBox(n.graphic());
+  return !g.empty() && m.invertible() && g.contains(m.inverted().apply(p));
+}
+
 // Whether p falls on the graphic of n or of one of its visible descendants (m: n to the screen).
 static bool onGraphicOf(const Node& n, const Affine& m, Point p) {
-  Rect g = graphicBox(n.graphic());
-  if (!g.empty() && m.invertible() && g.contains(m.inverted().apply(p))) return true;
+  if (onOwnGraphic(n, m, p)) return true;
   for (const auto& c : n.children()) {
     if (c->visible && onGraphicOf(*c, c->localTransform().then(m), p)) return true;
   }
@@ -231,9 +228,7 @@ static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interac
     // One target for the whole subtree: hit where any of its graphics is, not in the gaps between.
     return onGraphicOf(n, m, p) ? &n : nullptr;
   }
-  Rect g = graphicBox(n.graphic());
-  if (!g.empty() && m.invertible() && g.contains(m.inverted().apply(p))) return self;
-  return nullptr;
+  return onOwnGraphic(n, m, p) ? self : nullptr;
 }
 
 Node* Stage::hitTarget(Point p) const {
@@ -293,7 +288,6 @@ void Stage::stopDrag() { dragged_.reset(); }
 void Stage::requestRedraw() {
   if (!render_) return;
   dirty_ = false;
-  ++renders_;
   render_();
 }
 

@@ -92,7 +92,6 @@ class Stage {
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
   bool dirty() const { return dirty_; }
   void markDirty() { dirty_ = true; }
-  uint64_t renderCount() const { return renders_; }
 
   // ---- guard: runs fn; a content fault ends it at the failing step with a trace line only.
   template <class F>
@@ -169,7 +168,6 @@ class Stage {
 
   std::function<void()> render_;
   bool dirty_ = true;
-  uint64_t renders_ = 0;
 
   std::mt19937_64 rng_{1};
   std::mutex postedMutex_;

@@ -33,6 +33,14 @@ void SymbolDef::index() {
   }
 }
 
+const Placement* SymbolDef::placedOn(const std::string& name, int frame) const {
+  if (frame < 1 || frame >= int(byFrame.size())) return nullptr;
+  for (size_t i : byFrame[size_t(frame)]) {
+    if (placements[i].name == name) return &placements[i];
+  }
+  return nullptr;
+}
+
 std::optional<int> SymbolDef::labelFrame(const std::string& label) const {
   auto it = labels.find(label);
   if (it == labels.end()) return std::nullopt;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "runtime/graphic.hpp"
@@ -68,6 +67,8 @@ struct SymbolDef {
   void index();
   // The frame of a label, or nullopt.
   std::optional<int> labelFrame(const std::string& label) const;
+  // The placement named `name` that covers `frame`, or nullptr (after index()).
+  const Placement* placedOn(const std::string& name, int frame) const;
 };
 
 struct SoundDef {

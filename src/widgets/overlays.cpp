@@ -13,8 +13,6 @@ namespace morur {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 void addMemberChildren(ContentChecks& checks) {
   auto need = [&](std::string_view cls, int frame, std::string_view name, const std::string& why) {
     checks.requiredChildren.push_back({std::string(cls), frame, frame, std::string(name), why});
@@ -43,15 +41,6 @@ void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std
   errors.push_back({s.file, s.id, 0, "frames", message});
 }
 
-// The placement named `name` that covers `frame`, or nullptr.
-const Placement* placedOn(const SymbolDef& s, const std::string& name, int frame) {
-  if (frame < 1 || frame >= int(s.byFrame.size())) return nullptr;
-  for (size_t i : s.byFrame[size_t(frame)]) {
-    if (s.placements[i].name == name) return &s.placements[i];
-  }
-  return nullptr;
-}
-
 void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
   if (const auto* m = MenuOverlay::memberFor(s.className)) {
     if (s.frames <= m->openFrame) {
@@ -75,7 +64,7 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
                      " frames, not " + std::to_string(s.frames));
       return;
     }
-    const Placement* pic = placedOn(s, "pic", v->openFrame);
+    const Placement* pic = s.placedOn("pic", v->openFrame);
     if (pic && (!pic->def || pic->def->frames < 2)) {
       errors.push_back({s.file, s.id, v->openFrame, "children",
                         "the child \"pic\" must be a clip with at least 2 frames: its frame 2 is the picture "

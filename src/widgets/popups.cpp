@@ -13,8 +13,6 @@ namespace morur {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 // The popup whose solved frame resets the twelve items.
 constexpr std::string_view kResettingMember = "gavabcopy_155";
 
@@ -55,19 +53,10 @@ void checkFrames(const SymbolDef& s, std::vector<ContentError>& errors) {
   }
 }
 
-// The placement named `name` that covers `frame`, or nullptr.
-const Placement* placedOn(const SymbolDef& s, const std::string& name, int frame) {
-  if (frame < 1 || frame >= int(s.byFrame.size())) return nullptr;
-  for (size_t i : s.byFrame[size_t(frame)]) {
-    if (s.placements[i].name == name) return &s.placements[i];
-  }
-  return nullptr;
-}
-
 // One step of the items' chain: the clip `name` on frame 1 of `holder`, or an error and nullptr.
 const SymbolDef* chainStep(const SymbolDef& holder, const std::string& name, const std::string& role,
                            std::vector<ContentError>& errors) {
-  const Placement* p = placedOn(holder, name, 1);
+  const Placement* p = holder.placedOn(name, 1);
   const std::string why =
       ": the reset of the answer popup gavabcopy_155 goes through MOR1..MOR12 of the root's `asli`, "
       "each one's `c12_mc`, to its marker `MOR1`";
@@ -125,7 +114,7 @@ void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
       }
     } else if (p.name == "exercise") {
       for (int f = p.from; f <= p.to; ++f) {
-        if (placedOn(root, "gavab", f)) continue;
+        if (root.placedOn("gavab", f)) continue;
         errors.push_back({root.file, root.id, f, "children",
                           "no child named \"gavab\" on frame " + std::to_string(f) +
                               ": the page holds an `exercise`, whose submit and solved hooks open the "
@@ -135,7 +124,7 @@ void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
     }
     if (p.name == "gavab" && cls == kResettingMember) {
       for (int f = p.from; f <= p.to; ++f) {
-        if (placedOn(root, "asli", f)) continue;
+        if (root.placedOn("asli", f)) continue;
         errors.push_back({root.file, root.id, f, "children",
                           "no child named \"asli\" on frame " + std::to_string(f) +
                               ": the answer popup gavabcopy_155 placed here resets its twelve items"});

@@ -17,8 +17,6 @@ namespace morur {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 bool isToggle(const std::string& className) {
   return findMember(SoundToggle::members(), className) != nullptr;
 }
@@ -53,15 +51,6 @@ void needFrames(const SymbolDef& s, int frames, const std::string& what, std::ve
              what + " needs at least " + std::to_string(frames) + " frames, not " + std::to_string(s.frames));
 }
 
-// The placement named `name` that covers `frame`, or nullptr.
-const Placement* placedOn(const SymbolDef& s, const std::string& name, int frame) {
-  if (frame < 1 || frame >= int(s.byFrame.size())) return nullptr;
-  for (size_t i : s.byFrame[size_t(frame)]) {
-    if (s.placements[i].name == name) return &s.placements[i];
-  }
-  return nullptr;
-}
-
 void checkToggle(const SymbolDef& s, std::vector<ContentError>& errors) {
   if (s.frames != 2) {
     frameError(
@@ -69,7 +58,7 @@ void checkToggle(const SymbolDef& s, std::vector<ContentError>& errors) {
         "a sound toggle has exactly 2 frames (1 sound on, 2 sound off), not " + std::to_string(s.frames));
     return;
   }
-  const Placement* eq = placedOn(s, "equalizer", 1);
+  const Placement* eq = s.placedOn("equalizer", 1);
   if (eq && (!eq->def || eq->def->frames < 2)) {
     errors.push_back(
         {s.file, s.id, 1, "children",
@@ -133,7 +122,7 @@ void checkRootMusic(const SymbolDef& root, std::vector<ContentError>& errors) {
       const Placement& p = root.placements[i];
       if (p.def && holdsToggle(*p.def, memo)) toggle = true;
     }
-    if (toggle && !placedOn(root, "mmm", f)) {
+    if (toggle && !root.placedOn("mmm", f)) {
       if (missingCount++ == 0) missingFrom = f;
     }
   }
