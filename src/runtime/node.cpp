@@ -146,11 +146,12 @@ std::string Node::text() const {
 
 void Node::setText(const std::string& t) {
   auto* tg = std::get_if<TextGraphic>(&graphic_);
-  if (!tg) {
+  bool replaced = !tg;
+  if (replaced) {
     graphic_ = TextGraphic{};
     tg = std::get_if<TextGraphic>(&graphic_);
   }
-  if (tg->text == t) return;
+  if (!replaced && tg->text == t) return;
   tg->text = t;
   ++graphicVersion_;
   touch();

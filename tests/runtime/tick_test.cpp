@@ -156,6 +156,25 @@ TEST(Tick, RendersOnlyWhenSomethingChanged) {
   EXPECT_EQ(renders, 4);
 }
 
+// A box given an empty text has lost its rectangle: that is a change to draw, and a new graphic
+// for the raster caches.
+TEST(Tick, ABoxTurnedIntoAnEmptyTextIsDrawnAgain) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.placeBox("Root", "box", 1, 1, 0, 0, 10, 10);
+  w.start();
+  int renders = 0;
+  w.stage->setRenderer([&] { ++renders; });
+  w.ticks(1);
+  Node& box = w.at("box");
+  const uint64_t version = box.graphicVersion();
+  box.setText("");
+  w.ticks(1);
+  EXPECT_EQ(renders, 2);
+  EXPECT_GT(box.graphicVersion(), version);
+  EXPECT_TRUE(std::holds_alternative<TextGraphic>(box.graphic()));
+}
+
 // ---- clock and timers
 
 TEST(Clock, AdvancingFiresTimersAndTicksInTimeOrderTimersFirstOnTies) {
