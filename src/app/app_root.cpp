@@ -95,29 +95,21 @@ void AppRoot::lessonPageAction(int page) {
   if (const auto* m = pages::mascotOf(page)) {
     // A new node on top of everything the root shows, at its origin and unscaled. It lets the
     // pointer through, so it never blocks the page's buttons.
-    auto node = std::make_shared<Node>(stage());
-    node->setName(std::string(m->slot));
-    node->mouseEnabled = false;
-    node->mouseChildren = false;
-    if (auto old = mascots_[page].lock(); old && old->parent() == this) removeChild(*old);
-    addChild(node);
-    mascots_[page] = node;
-    setField(std::string(m->slot), node);
-    stage().load(*node, "m/" + std::string(m->file));
+    const std::string slot(m->slot);
+    auto node = showAnimation(slot, "m/" + std::string(m->file));
+    node->setName(slot);
+    mascotPage_ = page;
+    mascot_ = node;
   }
   child("home").onClick(this, "home", [this] { clip("menoo").playFrom(2); });
   child("alamt").onClick(this, "alamt", [this] { clip("help").stopAt(2); });
 }
 
 void AppRoot::releaseMascotsExcept(int page) {
-  for (auto it = mascots_.begin(); it != mascots_.end();) {
-    if (it->first == page) {
-      ++it;
-      continue;
-    }
-    if (auto n = it->second.lock(); n && n->parent() == this) removeChild(*n);
-    it = mascots_.erase(it);
-  }
+  if (page == mascotPage_) return;
+  if (auto n = mascot_.lock(); n && n->parent() == this) removeChild(*n);
+  mascot_.reset();
+  mascotPage_ = 0;
 }
 
 }  // namespace morur

@@ -5,7 +5,6 @@
 // Depends on: runtime. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -41,8 +40,9 @@ class AppRoot : public Clip {
   void handleKeys(const Event& e);
   void releaseMascotsExcept(int page);
 
-  // Mascot nodes added at run time, by the page that made them; released when the root leaves it.
-  std::map<int, std::weak_ptr<Node>> mascots_;
+  // The mascot node added at run time and the page that made it; released when the root leaves it.
+  int mascotPage_ = 0;
+  std::weak_ptr<Node> mascot_;
 };
 
 // The root of the running app, for code that reaches shared state through it.

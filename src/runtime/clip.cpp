@@ -83,6 +83,17 @@ void Clip::insertPlaced(size_t index, std::shared_ptr<Node> n) {
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(n));
 }
 
+std::shared_ptr<Node> Clip::showAnimation(const std::string& field, const std::string& path) {
+  if (auto old = this->field(field).node(); old && old->parent() == this) removeChild(*old);
+  auto node = std::make_shared<Node>(*stage_);
+  node->mouseEnabled = false;
+  node->mouseChildren = false;
+  addChild(node);
+  setField(field, node);
+  stage_->load(*node, path);
+  return node;
+}
+
 void Clip::buildFirstFrame(std::vector<std::shared_ptr<Clip>>& made,
                            std::vector<std::shared_ptr<Node>>& arrived) {
   frame_ = 1;

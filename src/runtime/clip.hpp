@@ -49,6 +49,10 @@ class Clip : public Node {
   // Runs once, right after the clip is created and attached to its parent, before the content's
   // settings are applied and before its own frame-1 children are built.
   virtual void created() {}
+  // An animation file shown over everything this clip holds: a new topmost child that lets the
+  // pointer through loads `path` ("m/<stem>"), and the field `field` names it. The node the field
+  // named before, when it is still a child, gives way to it.
+  std::shared_ptr<Node> showAnimation(const std::string& field, const std::string& path);
 
  private:
   friend class Stage;

@@ -78,16 +78,9 @@ void MascotIdle::pick() {
 }
 
 void MascotIdle::load(const Load& l) {
-  const std::string field(l.field);
   // The node of an earlier pass gives way to the new one: the field always names the newest node,
   // and the mascot never holds more than one node per load frame.
-  if (auto old = this->field(field).node(); old && old->parent() == this) removeChild(*old);
-  auto node = std::make_shared<Node>(stage());
-  node->mouseEnabled = false;
-  node->mouseChildren = false;
-  addChild(node);
-  setField(field, node);
-  stage().load(*node, "m/" + std::string(l.stem));
+  showAnimation(std::string(l.field), "m/" + std::string(l.stem));
 }
 
 }  // namespace morur
