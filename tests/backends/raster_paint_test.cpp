@@ -121,14 +121,7 @@ TEST(FramePainter, LetterboxesAndPlacesGraphics) {
   Rasterizer r(s.w.b.lib.dir);
   FramePainter painter(r);
   // 300x400 pixels: the stage at scale 2, with 50-pixel bars left and right.
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 400);
-  painter.paint(*s.w.stage, surface);
-  RasterImage img;
-  img.width = 300;
-  img.height = 400;
-  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-  img.pixels.assign(data, data + 300 * 400);
-  cairo_surface_destroy(surface);
+  RasterImage img = paintedBy(painter, *s.w.stage, 300, 400);
   auto at = [&](double sx, double sy) { return pixelAt(img, int(50 + sx * 2), int(sy * 2)); };
 
   EXPECT_EQ(pixelAt(img, 10, 200), 0xFF000000u) << "left bar";

@@ -1,12 +1,28 @@
 // Helpers for the raster tests: reading pixels of premultiplied images and where the ink lies.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 
+#include "backends/raster/frame_painter.hpp"
 #include "backends/raster/raster_image.hpp"
 #include "runtime/geometry.hpp"
 
 namespace morur::testing {
+
+// What `painter` draws of `stage` into a w x h image.
+inline RasterImage paintedBy(FramePainter& painter, Stage& stage, int w, int h) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  painter.paint(stage, surface);
+  RasterImage img;
+  img.width = w;
+  img.height = h;
+  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+  img.pixels.assign(data, data + size_t(w) * h);
+  cairo_surface_destroy(surface);
+  return img;
+}
 
 inline uint32_t pixelAt(const RasterImage& img, int x, int y) {
   return img.pixels[size_t(y) * img.width + x];

@@ -68,15 +68,7 @@ struct Scene {
 RasterImage painted(Stage& stage, int w, int h) {
   Rasterizer r("");
   FramePainter painter(r);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  painter.paint(stage, s);
-  RasterImage img;
-  img.width = w;
-  img.height = h;
-  auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
-  img.pixels.assign(data, data + size_t(w) * h);
-  cairo_surface_destroy(s);
-  return img;
+  return paintedBy(painter, stage, w, h);
 }
 
 RasterImage composited(Stage& stage, int w, int h, size_t* textures = nullptr, bool twice = false) {
