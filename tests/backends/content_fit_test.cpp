@@ -11,7 +11,8 @@
 //   - a text is set smaller than 22 stage units (11 dp);
 //   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side;
 //   - the mascot of a mascot page, drawn above everything, covers in any frame of its animation a
-//     button or a text of an open popup or overlay, or, once settled, one of its page's.
+//     button, a text or a picture of an open popup or overlay, or, once settled, a button or a text
+//     of its page.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
 // opened overlay's backdrop) are not shown to the pupil and are not checked.
 #include <gtest/gtest.h>
@@ -138,9 +139,10 @@ class ScreenChecker {
   }
 
   // What the pupil must be able to see and press, in stage units: the buttons and the shown texts
-  // (their glyphs) of `within`'s subtree, or of the whole screen when it is null; `skip`'s subtree
-  // left out. Each is named by its node's path, a text also by its first words.
-  std::vector<std::pair<std::string, Rect>> keepClear(const Node* within, const Node* skip) {
+  // (their glyphs) of `within`'s subtree, or of the whole screen when it is null, and with
+  // `pictures` its pictures too (an overlay's icons and drawings); `skip`'s subtree left out. Each
+  // is named by its node's path, a text also by its first words.
+  std::vector<std::pair<std::string, Rect>> keepClear(const Node* within, const Node* skip, bool pictures) {
     std::vector<std::pair<std::string, Rect>> out;
     auto counts = [&](const Node* n) {
       return (!within || isInside(n, within)) && !(skip && isInside(n, skip));
@@ -148,8 +150,13 @@ class ScreenChecker {
     std::vector<DrawItem> items;
     buildDrawList(*stage().root(), items);
     for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].alpha < 0.99 || !counts(items[i].node)) continue;
+      if (const auto* pic = std::get_if<PictureGraphic>(items[i].graphic); pic && pictures) {
+        out.emplace_back("the picture " + items[i].node->path(), items[i].transform.mapRect(pic->box));
+        continue;
+      }
       const auto* text = std::get_if<TextGraphic>(items[i].graphic);
-      if (!text || text->text.empty() || items[i].alpha < 0.99 || !counts(items[i].node)) continue;
+      if (!text || text->text.empty()) continue;
       const TextExtents& m = measure(*text);
       if (m.ink.empty()) continue;
       Rect ink = items[i].transform.mapRect(m.ink);
@@ -491,8 +498,8 @@ TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
 }
 
 // The mascot is drawn above everything the root shows, popups and overlays included. No frame of
-// its animation may cover a button or a text of a popup or overlay open on its page, and settled
-// (its last frame) it covers none of the page's own either.
+// its animation may cover a button, a text or a picture of a popup or overlay open on its page, and
+// settled (its last frame) it covers no button or text of the page's own either.
 TEST_F(ContentFit, MascotLeavesButtonsAndTextsClear) {
   AnimationRasterizer raster(nullptr);
   std::map<std::string, std::unique_ptr<MascotInk>> inks;  // by animation file
@@ -521,7 +528,7 @@ TEST_F(ContentFit, MascotLeavesButtonsAndTextsClear) {
     ASSERT_GT(ink->frames(), 0) << anim->data->path;
     const std::string& file = anim->data->path;
     std::string p = "page " + std::to_string(page) + " (" + file.substr(file.rfind("/m/") + 1) + ")";
-    for (const auto& [who, box] : checker_->keepClear(nullptr, mascot)) {
+    for (const auto& [who, box] : checker_->keepClear(nullptr, mascot, false)) {
       if (ink->inks(ink->frames() - 1, box)) covered.push_back(p + ": settled, the mascot covers " + who);
     }
 
@@ -543,7 +550,7 @@ TEST_F(ContentFit, MascotLeavesButtonsAndTextsClear) {
       const Node* widget = checker_->find(name);
       auto [m, a] = mascotNow();
       ASSERT_TRUE(widget && a) << p << " " << name;
-      for (const auto& [who, box] : checker_->keepClear(widget, m)) {
+      for (const auto& [who, box] : checker_->keepClear(widget, m, true)) {
         int f = ink->firstFrameOver(box);
         if (f >= 0) {
           covered.push_back(p + " with " + name + " on frame " + std::to_string(frame) + ": frame " +
