@@ -9,12 +9,16 @@
 //     composited over the white stage; texts over a picture or an animation are left out, their
 //     background is not known from the content);
 //   - a text is set smaller than 22 stage units (11 dp);
-//   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side.
+//   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side;
+//   - the mascot of a mascot page, drawn above everything, covers in any frame of its animation a
+//     button, a text or a picture of an open popup or overlay, or, once settled, a button or a text
+//     of its page.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
 // opened overlay's backdrop) are not shown to the pupil and are not checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -24,6 +28,7 @@
 #include "app/app.hpp"
 #include "backends/headless/headless_host.hpp"
 #include "backends/headless/scenario.hpp"
+#include "backends/raster/animation_raster.hpp"
 #include "backends/raster/text_raster.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/content_loader.hpp"
@@ -133,7 +138,61 @@ class ScreenChecker {
     checkTargets(screen, *stage().root(), f);
   }
 
+  // What the pupil must be able to see and press, in stage units: the buttons and the shown texts
+  // (their glyphs) of `within`'s subtree, or of the whole screen when it is null, and with
+  // `pictures` its pictures too (an overlay's icons and drawings); `skip`'s subtree left out. Each
+  // is named by its node's path, a text also by its first words.
+  std::vector<std::pair<std::string, Rect>> keepClear(const Node* within, const Node* skip, bool pictures) {
+    std::vector<std::pair<std::string, Rect>> out;
+    auto counts = [&](const Node* n) {
+      return (!within || isInside(n, within)) && !(skip && isInside(n, skip));
+    };
+    std::vector<DrawItem> items;
+    buildDrawList(*stage().root(), items);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].alpha < 0.99 || !counts(items[i].node)) continue;
+      if (const auto* pic = std::get_if<PictureGraphic>(items[i].graphic); pic && pictures) {
+        out.emplace_back("the picture " + items[i].node->path(), items[i].transform.mapRect(pic->box));
+        continue;
+      }
+      const auto* text = std::get_if<TextGraphic>(items[i].graphic);
+      if (!text || text->text.empty()) continue;
+      const TextExtents& m = measure(*text);
+      if (m.ink.empty()) continue;
+      Rect ink = items[i].transform.mapRect(m.ink);
+      if (coveredLater(items, i, {ink.x + ink.w / 2, ink.y + ink.h / 2})) continue;
+      out.emplace_back(items[i].node->path() + " " + shortText(text->text), ink);
+    }
+    std::function<void(const Node&)> buttons = [&](const Node& node) {
+      if (!node.visible || node.alpha < 0.99 || (skip && &node == skip)) return;
+      if (counts(&node) && node.mouseEnabled && (node.buttonMode || node.listenerCount(events::kClick) > 0)) {
+        out.emplace_back("the button " + node.path(), node.screenBounds());
+      }
+      if (node.mouseChildren) {
+        for (const auto& child : node.children()) buttons(*child);
+      }
+    };
+    buttons(*stage().root());
+    return out;
+  }
+
  private:
+  static bool isInside(const Node* n, const Node* ancestor) {
+    for (; n; n = n->parent()) {
+      if (n == ancestor) return true;
+    }
+    return false;
+  }
+
+  // A filled shape drawn after item i covers point p: what lies there is not shown.
+  static bool coveredLater(const std::vector<DrawItem>& items, size_t i, Point p) {
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const auto* s = std::get_if<ShapeGraphic>(items[j].graphic);
+      if (s && s->fill.a * items[j].alpha >= 0.3 * 255 && covers(*s, items[j].transform, p)) return true;
+    }
+    return false;
+  }
+
   // Buttons a pupil can press (a click handler attached, or shown as a button) are at least
   // kMinTarget stage units on each side: 48 device-independent pixels on a phone 360 wide.
   void checkTargets(const std::string& screen, Node& node, Findings& f) {
@@ -169,11 +228,7 @@ class ScreenChecker {
     Rect inkOnStage = tf.mapRect(m.ink);
     Point centre{inkOnStage.x + inkOnStage.w / 2, inkOnStage.y + inkOnStage.h / 2};
 
-    // Covered by a filled shape drawn later: not shown.
-    for (size_t j = i + 1; j < items.size(); ++j) {
-      const auto* s = std::get_if<ShapeGraphic>(items[j].graphic);
-      if (s && s->fill.a * items[j].alpha >= 0.3 * 255 && covers(*s, items[j].transform, centre)) return;
-    }
+    if (coveredLater(items, i, centre)) return;  // not shown
     ++f.texts;
     std::string who = screen + ": " + items[i].node->path() + " " + shortText(t.text);
     double shown = t.size * std::sqrt(std::abs(tf.a * tf.d - tf.b * tf.c));
@@ -271,6 +326,80 @@ void expectNone(const Findings& f) {
   EXPECT_TRUE(f.contrast.empty()) << "texts below " << kMinContrast << ":1 contrast:" << listed(f.contrast);
 }
 
+// Where a mascot animation puts ink on the stage, cell by cell (kInkCell units): in each frame, and
+// in all of them together as a summed-area table, so that a box is tested at once against every frame.
+class MascotInk {
+ public:
+  static constexpr double kDensity = 0.25;  // pixels per stage unit: cells of 4 units
+  static constexpr int kAlpha = 24;         // what counts as ink
+
+  MascotInk(AnimationRasterizer& raster, const AnimationGraphic& anim, const Affine& toStage)
+      : fromStage_(toStage.inverted()) {
+    int frames = raster.frameCount(anim);
+    for (int f = 0; f < frames; ++f) {
+      RasterImage img = raster.rasterize(anim, f, kDensity);
+      if (f == 0) {
+        w_ = img.width, h_ = img.height, originX_ = img.originX, originY_ = img.originY;
+        density_ = img.density;
+        any_.assign(size_t(w_ + 1) * (h_ + 1), 0);
+      }
+      std::vector<uint8_t> mask(size_t(w_) * h_, 0);
+      for (size_t k = 0; k < mask.size() && k < img.pixels.size(); ++k)
+        mask[k] = (img.pixels[k] >> 24) > kAlpha;
+      masks_.push_back(std::move(mask));
+    }
+    for (int y = 0; y < h_; ++y) {
+      for (int x = 0; x < w_; ++x) {
+        bool inked = false;
+        for (const auto& m : masks_) inked = inked || m[size_t(y) * w_ + x];
+        any_[size_t(y + 1) * (w_ + 1) + x + 1] = int(inked) + any_[size_t(y) * (w_ + 1) + x + 1] +
+                                                 any_[size_t(y + 1) * (w_ + 1) + x] -
+                                                 any_[size_t(y) * (w_ + 1) + x];
+      }
+    }
+  }
+  int frames() const { return int(masks_.size()); }
+
+  // The first frame that puts ink into `box` (stage units), or -1 when none does.
+  int firstFrameOver(const Rect& box) const {
+    auto [x0, y0, x1, y1] = cells(box);
+    if (x0 >= x1 || y0 >= y1) return -1;
+    int n = any_[size_t(y1) * (w_ + 1) + x1] - any_[size_t(y0) * (w_ + 1) + x1] -
+            any_[size_t(y1) * (w_ + 1) + x0] + any_[size_t(y0) * (w_ + 1) + x0];
+    if (n == 0) return -1;
+    for (int f = 0; f < frames(); ++f) {
+      if (inks(f, box)) return f;
+    }
+    return -1;
+  }
+  bool inks(int frame, const Rect& box) const {
+    auto [x0, y0, x1, y1] = cells(box);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (masks_[size_t(frame)][size_t(y) * w_ + x]) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // The cells [x0, x1) x [y0, y1) that `box` touches, clamped to the animation.
+  std::array<int, 4> cells(const Rect& box) const {
+    Rect r = fromStage_.mapRect(box);
+    auto cell = [&](double v, double origin, int n, double (*round)(double)) {
+      return std::clamp(int(round((v - origin) * density_)), 0, n);
+    };
+    return {cell(r.x, originX_, w_, std::floor), cell(r.y, originY_, h_, std::floor),
+            cell(r.right(), originX_, w_, std::ceil), cell(r.bottom(), originY_, h_, std::ceil)};
+  }
+
+  Affine fromStage_;
+  int w_ = 0, h_ = 0;
+  double originX_ = 0, originY_ = 0, density_ = kDensity;
+  std::vector<std::vector<uint8_t>> masks_;
+  std::vector<int> any_;
+};
+
 class ContentFit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -366,6 +495,72 @@ TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
   }
   EXPECT_EQ(viewers, 8);
   expectNone(f);
+}
+
+// The mascot is drawn above everything the root shows, popups and overlays included. No frame of
+// its animation may cover a button, a text or a picture of a popup or overlay open on its page, and
+// settled (its last frame) it covers no button or text of the page's own either.
+TEST_F(ContentFit, MascotLeavesButtonsAndTextsClear) {
+  AnimationRasterizer raster(nullptr);
+  std::map<std::string, std::unique_ptr<MascotInk>> inks;  // by animation file
+  std::vector<std::string> covered;
+  // The open frame of each popup and overlay member that a mascot page may hold.
+  const std::map<std::string, int> openFrame{{"Symbol16asdasd_47", 3},
+                                             {"Symbol16asdasdcopy_132", 10},
+                                             {"Symbol10adasdacopy_71", 2},
+                                             {"Symbol10adasdacopy2_128", 15}};
+  int mascots = 0;
+  for (int page = 2; page <= 151; ++page) {
+    // The mascot, if the page has one: the root's topmost child, showing an animation.
+    auto mascotNow = [&]() -> std::pair<const Node*, const AnimationGraphic*> {
+      const auto& top = checker_->stage().root()->children();
+      if (top.empty()) return {nullptr, nullptr};
+      const auto* a = std::get_if<AnimationGraphic>(&top.back()->graphic());
+      return {top.back().get(), a && a->data ? a : nullptr};
+    };
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << error;
+    auto [mascot, anim] = mascotNow();
+    if (!anim) continue;
+    ++mascots;
+    auto& ink = inks[anim->data->path];
+    if (!ink) ink = std::make_unique<MascotInk>(raster, *anim, mascot->worldTransform());
+    ASSERT_GT(ink->frames(), 0) << anim->data->path;
+    const std::string& file = anim->data->path;
+    std::string p = "page " + std::to_string(page) + " (" + file.substr(file.rfind("/m/") + 1) + ")";
+    for (const auto& [who, box] : checker_->keepClear(nullptr, mascot, false)) {
+      if (ink->inks(ink->frames() - 1, box)) covered.push_back(p + ": settled, the mascot covers " + who);
+    }
+
+    std::vector<std::pair<std::string, int>> open;  // widget, frame
+    if (checker_->find("exercise") && checker_->find("gavab"))
+      open.insert(open.end(), {{"gavab", 2}, {"gavab", 3}});
+    if (checker_->find("tark")) open.emplace_back("tark", 2);
+    for (const char* name : {"menoo", "help"}) {
+      Clip* c = checker_->find(name) ? checker_->find(name)->asClip() : nullptr;
+      if (!c) continue;
+      auto it = openFrame.find(c->className());
+      bool viewer = c->className().rfind("Symbol6", 0) == 0;
+      if (it != openFrame.end() || viewer) open.emplace_back(name, viewer ? c->totalFrames() : it->second);
+    }
+    for (const auto& [name, frame] : open) {
+      ASSERT_TRUE(checker_->showPage(page, error)) << error;
+      ASSERT_TRUE(checker_->run("stopat " + name + " " + std::to_string(frame) + "\n", error))
+          << p << ": " << error;
+      const Node* widget = checker_->find(name);
+      auto [m, a] = mascotNow();
+      ASSERT_TRUE(widget && a) << p << " " << name;
+      for (const auto& [who, box] : checker_->keepClear(widget, m, true)) {
+        int f = ink->firstFrameOver(box);
+        if (f >= 0) {
+          covered.push_back(p + " with " + name + " on frame " + std::to_string(frame) + ": frame " +
+                            std::to_string(f) + " of the mascot covers " + who);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mascots, 25);
+  EXPECT_TRUE(covered.empty()) << "the mascot hides what the pupil needs:" << listed(covered);
 }
 
 // The checks themselves, on known colours.

@@ -1,6 +1,7 @@
 // The four mascot animations of the content folder "m", as the window draws them: each parses, each
-// renders through the animation rasteriser, the mascot fills a good part of the screen while it
-// plays, and its last frame keeps it small in the top-right corner, clear of the page.
+// renders through the animation rasteriser, the mascot is in place within a third of a second, and
+// every frame keeps it in the bottom strip between the help and back buttons, where no popup or
+// overlay puts a button or a text (tests/backends/content_fit_test.cpp checks that on every page).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,7 +26,7 @@ std::shared_ptr<const AnimationData> readMascot(const std::string& stem) {
   return data;
 }
 
-TEST(MascotAnimations, EachRendersAndEndsSmallInTheTopRightCorner) {
+TEST(MascotAnimations, EachEntersQuicklyAndStaysInTheBottomStrip) {
   for (const char* stem : {"baby1", "baby2", "baby3", "baby4"}) {
     SCOPED_TRACE(stem);
     auto data = readMascot(stem);
@@ -34,8 +35,8 @@ TEST(MascotAnimations, EachRendersAndEndsSmallInTheTopRightCorner) {
     EXPECT_EQ(data->height, 1280);
     EXPECT_EQ(data->frameRate, 30);
     const double seconds = (data->outPoint - data->inPoint) / data->frameRate;
-    EXPECT_GE(seconds, 3);
-    EXPECT_LE(seconds, 6);
+    EXPECT_GE(seconds, 2);
+    EXPECT_LE(seconds, 4);
 
     std::vector<std::string> traces;
     AnimationRasterizer raster([&](const std::string& t) { traces.push_back(t); });
@@ -43,16 +44,17 @@ TEST(MascotAnimations, EachRendersAndEndsSmallInTheTopRightCorner) {
     const int frames = raster.frameCount(anim);
     EXPECT_EQ(frames, int(data->outPoint - data->inPoint));
 
-    RasterImage middle = raster.rasterize(anim, 50, 0.5);
-    Rect ink = inkBox(middle);
-    EXPECT_GT(ink.w, 200) << "the mascot is drawn at full size while it plays";
-    EXPECT_GT(ink.h, 200);
-
-    RasterImage last = raster.rasterize(anim, frames - 1, 0.5);
-    Rect end = inkBox(last);
-    EXPECT_FALSE(end.empty()) << "the mascot stays on the screen";
-    EXPECT_GE(end.x, 560) << "in the top-right corner";
-    EXPECT_LE(end.y + end.h, 220);
+    for (int f = 0; f < frames; ++f) {
+      Rect ink = inkBox(raster.rasterize(anim, f, 0.5));
+      SCOPED_TRACE("frame " + std::to_string(f));
+      if (f >= 10) {
+        EXPECT_GE(ink.h, 50) << "the mascot stands in full view after its short entrance";
+      }
+      if (ink.empty()) continue;
+      EXPECT_GE(ink.y, 1216) << "below the help overlay's back button";
+      EXPECT_GE(ink.x, 256) << "right of the help button";
+      EXPECT_LE(ink.x + ink.w, 584) << "left of the back button";
+    }
     EXPECT_TRUE(traces.empty()) << traces.front();
   }
 }
