@@ -11,7 +11,7 @@ ARGS         ?=
 FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
-.PHONY: all deps configure build run test sanitize configure-asan bench gallery format format-check clean
+.PHONY: all deps configure build run test package sanitize configure-asan bench gallery format format-check clean
 
 all: build
 
@@ -34,6 +34,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+package: build
+	ninja -C $(BUILD_DIR) package
 
 configure-asan: deps
 	@test -f $(ASAN_DIR)/build.ninja && $(call WERROR_SET,$(ASAN_DIR)) || \
