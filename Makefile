@@ -11,16 +11,20 @@ ARGS         ?=
 FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
-.PHONY: all deps configure build run test sanitize configure-asan bench gallery format format-check clean
+.PHONY: all deps configure build run test package sanitize configure-asan bench gallery format format-check clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# Developers' and CI builds treat warnings as errors (MORUR_WERROR); a build directory configured
+# without it is configured again.
+WERROR_SET = grep -qs '^MORUR_WERROR:BOOL=ON' $(1)/CMakeCache.txt
+
 configure: deps
-	@test -f $(BUILD_DIR)/build.ninja || \
-	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@test -f $(BUILD_DIR)/build.ninja && $(call WERROR_SET,$(BUILD_DIR)) || \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMORUR_WERROR=ON
 
 build: configure
 	ninja -C $(BUILD_DIR)
@@ -31,9 +35,12 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+package: build
+	ninja -C $(BUILD_DIR) package
+
 configure-asan: deps
-	@test -f $(ASAN_DIR)/build.ninja || \
-	  cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORUR_SANITIZE=ON
+	@test -f $(ASAN_DIR)/build.ninja && $(call WERROR_SET,$(ASAN_DIR)) || \
+	  cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORUR_SANITIZE=ON -DMORUR_WERROR=ON
 
 sanitize: configure-asan
 	ninja -C $(ASAN_DIR)

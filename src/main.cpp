@@ -16,6 +16,7 @@
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
 #include "runtime/content_loader.hpp"
+#include "runtime/content_search.hpp"
 
 namespace {
 
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "  --script FILE|-     run the scenario script FILE (- reads standard input)\n"
     "  --window            run the script (or the app) in the real window\n"
     "  --fullscreen        fill the screen (window only)\n"
-    "  --content DIR       the content folder (default: the one the build was made with)\n"
+    "  --content DIR       the content folder (default: ../share/morur beside the binary, then\n"
+    "                      the one the build was made with)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
     "  --seed N            seed of the app's random numbers\n"
     "  --trace             write developer trace lines to standard error\n"
@@ -43,12 +45,28 @@ struct UsageError {
   std::string message;
 };
 
-std::string defaultContentDir() {
-#ifdef MORUR_CONTENT_DIR
-  std::error_code ec;
-  if (std::filesystem::is_directory(MORUR_CONTENT_DIR, ec)) return MORUR_CONTENT_DIR;
+#ifndef MORUR_INSTALLED_CONTENT
+#define MORUR_INSTALLED_CONTENT "../share/morur"
 #endif
-  return "content";
+#ifndef MORUR_CONTENT_DIR
+#define MORUR_CONTENT_DIR ""
+#endif
+
+// The content folder: the one given with --content, else the first that holds content of the
+// installed one beside the binary and the build tree's. Empty, after saying where it looked, when
+// there is none.
+std::string contentDir(const Options& o) {
+  if (o.content) return *o.content;
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe.clear();
+  morur::ContentSearch search = morur::findContent(exe, MORUR_INSTALLED_CONTENT, MORUR_CONTENT_DIR);
+  if (search.found.empty()) {
+    std::cerr << "morur: " << search.notFound() << '\n';
+    return "";
+  }
+  if (o.trace) std::cerr << "trace: content from " << search.found.string() << '\n';
+  return search.found.string();
 }
 
 uint64_t parseSeed(const std::string& s) {
@@ -119,7 +137,8 @@ Options parse(const std::vector<std::string>& args, bool& help) {
 }
 
 int runHeadless(const Options& o) {
-  std::string dir = o.content.value_or(defaultContentDir());
+  std::string dir = contentDir(o);
+  if (dir.empty()) return 1;
 
   std::ifstream file;
   std::istream* in = &std::cin;
@@ -175,7 +194,8 @@ int main(int argc, char** argv) {
   if (o.headless) return runHeadless(o);
 
   morur::WindowOptions w;
-  w.contentDir = o.content.value_or(defaultContentDir());
+  w.contentDir = contentDir(o);
+  if (w.contentDir.empty()) return 1;
   w.fullscreen = o.fullscreen;
   w.arch = o.arch.value_or("");
   w.seed = o.seed.value_or(0);

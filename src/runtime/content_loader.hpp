@@ -28,8 +28,16 @@ struct ContentError {
   std::string text() const;
 };
 
-// A name as check messages quote it: "bbb".
-inline std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A name as check messages quote it: "bbb". Built by appending, because GCC 12 at -O3 reports a
+// false overlap (-Wrestrict) in the inlined "literal" + std::string.
+inline std::string quoted(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q += s;
+  q += '"';
+  return q;
+}
 
 // A named child that code expects on some frames of every symbol of a class.
 struct ChildRequirement {
