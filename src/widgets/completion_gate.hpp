@@ -3,7 +3,7 @@
 // its numeric reading, unset not-a-number); the first flag not equal to 1 ends the check and the
 // gate plays on to frame 2, which goes back to frame 1 and plays. When all twelve are 1 the root
 // plays and the gate goes to frame 3 and stops: it passes at most once, whatever the flags do later.
-// Depends on: runtime. Nothing in the app writes the flags; see docs/widgets.md for the contract.
+// Depends on: runtime. The board writes the flags (docs/widgets.md has the contract).
 #pragma once
 
 #include "runtime/clip.hpp"
