@@ -157,6 +157,6 @@ void Board::clearMarks() {
   for (int k = 1; k <= kItems; ++k) child(zoneName(k)).clip("mark").stopAt(kMarkNone);
 }
 
-void Board::setFlag(int k, int value) { stage().root()->setField("p" + std::to_string(k), value); }
+void Board::setFlag(int k, int value) { navigation_.root(*this).setField("p" + std::to_string(k), value); }
 
 }  // namespace morur

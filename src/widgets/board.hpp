@@ -9,14 +9,15 @@
 // a drop on a wrong zone marks that zone wrong for a moment. `reset_btn` sends every item home and
 // sets every flag to 0; `sahih` marks every zone for a moment, right where its item stands, wrong
 // where it is still missing. A board that comes into being starts a fresh game: flags at 0.
-// Depends on: runtime. The root's children named like the board's (`gavab`, `wh`, ...) are never
-// touched by it.
+// Depends on: runtime; the navigation it is registered with, for the root's flags. The root's
+// children named like the board's (`gavab`, `wh`, ...) are never touched by it.
 #pragma once
 
 #include <array>
 #include <span>
 #include <string>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/geometry.hpp"
 
@@ -24,7 +25,8 @@ namespace morur {
 
 class Board : public Clip {
  public:
-  using Clip::Clip;
+  Board(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), navigation_(services.navigation) {}
   static constexpr const char* kClassName = "Aslii_74";
   static constexpr int kItems = 12;
   // How long the marks of a check or a wrong drop stay, in frame ticks.
@@ -54,6 +56,7 @@ class Board : public Clip {
   // The zone whose box holds the centre of item k's box; 0 when none does.
   int zoneUnder(int k) const;
 
+  const Navigation& navigation_;
   bool setUp_ = false;
   int dragging_ = 0;  // the item being dragged, 0 when none
   int markTicks_ = 0;

@@ -149,7 +149,7 @@ void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
   for (const auto& m : ClosingAnimation::members()) registry.add<ClosingAnimation>(std::string(m.className));
   registry.add<EndlessLoop>(EndlessLoop::kClassName);
   registry.add<PlayOnce>(PlayOnce::kClassName);
-  registry.add<Board>(Board::kClassName);
+  registry.add<Board>(Board::kClassName, services);
   registry.add<CompletionGate>(CompletionGate::kClassName, services);
 }
 
