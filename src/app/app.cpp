@@ -13,6 +13,35 @@
 
 namespace morur {
 
+namespace {
+
+// A page that holds an exercise or the board has a lesson side too: it holds the switch `darsbtn`,
+// whose field `hides` names the children of the other side.
+void checkTwoSidedPages(const ContentLibrary& lib, std::vector<ContentError>& errors) {
+  const SymbolDef* root = lib.find(lib.rootSymbol);
+  if (!root) return;
+  for (int page = pages::kFirstLesson; page <= pages::kLastLesson && page <= root->frames; ++page) {
+    const Placement* sides = root->placedOn("darsbtn", page);
+    for (const char* other : {"exercise", "takhte"}) {
+      if (!root->placedOn(other, page)) continue;
+      bool named = false;
+      if (sides) {
+        auto it = sides->settings.find("hides");
+        if (it != sides->settings.end()) {
+          for (const auto& n : it->second.list()) named = named || n == other;
+        }
+      }
+      if (named) continue;
+      errors.push_back({root->file, root->id, page, "children",
+                        "page " + std::to_string(page) + " holds \"" + other +
+                            "\" but no switch \"darsbtn\" whose setting \"hides\" names it: a pupil could "
+                            "never read the lesson under it"});
+    }
+  }
+}
+
+}  // namespace
+
 void registerAppClasses(ClassRegistry& registry, const Services& services) {
   registry.add<AppRoot>("AppRoot");
   registry.add<TransitionClip>("TransitionClip");
@@ -54,7 +83,11 @@ ContentChecks App::contentChecks() {
   need(pages::kFirstLesson, pages::kLastLesson, "alamt", "every lesson page wires it");
   for (const auto& s : pages::kSubjects) {
     need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
+    if (s.last > s.first) {
+      need(s.first, s.last - 1, "baadi", "lesson pages before the last of their subject wire it");
+    }
   }
+  checks.custom.push_back(checkTwoSidedPages);
   addMenuChecks(checks);
   addOverlayChecks(checks);
   addPopupChecks(checks);

@@ -129,6 +129,23 @@ void AppRoot::lessonPageAction(int page) {
   }
   child("home").onClick(this, "home", [this] { clip("menoo").playFrom(2); });
   child("alamt").onClick(this, "alamt", [this] { clip("help").stopAt(2); });
+  if (const auto* s = pages::subjectOf(page); s && page < s->last) {
+    // The same step as the solved popup's next: one page on, however often the page was shown.
+    child("baadi").onClick(this, "baadi", [this] { stepForwardPage(); });
+  }
+  if (Node* sides = findChild("darsbtn")) sides->onClick(this, "darsbtn", [this] { switchSides(); });
+}
+
+void AppRoot::switchSides() {
+  Clip& sides = clip("darsbtn");
+  bool showLesson = sides.currentFrame() == kExerciseSide;
+  sides.stopAt(showLesson ? kLessonSide : kExerciseSide);
+  // Hidden, the other side keeps its state (cards placed, tries left) and takes no input.
+  const Value hides = sides.field("hides");
+  for (const std::string& name : hides.list()) {
+    if (Node* n = findChild(name)) n->visible = !showLesson;
+  }
+  stage().markDirty();
 }
 
 void AppRoot::releaseMascotsExcept(int page) {

@@ -40,6 +40,10 @@ class AppRoot : public Clip {
   void handleDeactivate();
   void handleKeys(const Event& e);
   void releaseMascotsExcept(int page);
+  // The click of `darsbtn`, the switch of a page with two sides: from the exercise (its frame 1)
+  // to the lesson (frame 2) and back, hiding and showing the root children its field `hides` names.
+  void switchSides();
+  static constexpr int kExerciseSide = 1, kLessonSide = 2;
 
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;

@@ -1,6 +1,7 @@
 // Fit and contrast checks of the real content: every screen the pupil can reach (the start page, the
 // 150 lesson pages and the home page, the home menu's screens and the carousel's stops, every
-// exercise page with its open popups, the open overlays and picture viewers) is shown headless, and
+// exercise page with its open popups, the lesson side of the pages with two sides, the open
+// overlays and picture viewers) is shown headless, and
 // every text on it is laid out by the window's text rasteriser. A check fails, naming the screen and
 // the text, where
 //   - a text overflows its box (its glyphs reach past the box, or a word is wider than it);
@@ -11,7 +12,8 @@
 //   - a text is set smaller than 22 stage units (11 dp);
 //   - a button the pupil can press is smaller than 96 stage units (48 dp) on a side.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
-// opened overlay's backdrop) are not shown to the pupil and are not checked.
+// opened overlay's backdrop) are not shown to the pupil and are not checked there; the summaries of
+// the pages with two sides are checked on their lesson side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,6 +334,21 @@ TEST_F(ContentFit, ExercisesAndTheirPopupsFit) {
     showAndCheck(page, "stopat tark 2\n", p + " leave confirmation", f);
   }
   EXPECT_EQ(exercises, 45);
+  expectNone(f);
+}
+
+// The lesson side of every page with two sides (an exercise or the board), shown by its switch.
+TEST_F(ContentFit, LessonSidesFit) {
+  Findings f;
+  int pages = 0;
+  for (int page = 2; page <= 151; ++page) {
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << error;
+    if (!checker_->find("darsbtn")) continue;
+    ++pages;
+    showAndCheck(page, "click darsbtn\n", "page " + std::to_string(page) + " lesson side", f);
+  }
+  EXPECT_EQ(pages, 46);
   expectNone(f);
 }
 
