@@ -85,8 +85,8 @@ TEST(LessonChrome, BaadiStepsOnePageOnAndDarsbtnStandsOnEveryPageWithTwoSides) {
 TEST(LessonChromeChecks, APageWithoutItsSwitchOrWayOnIsReported) {
   const ContentFault faults[] = {
       {"the board's page without the switch", "start.json",
-       "{\"name\": \"darsbtn\", \"symbol\": \"SideSwitch\", \"frames\": \"23\"",
-       "{\"name\": \"darsbtn\", \"symbol\": \"SideSwitch\", \"frames\": \"22\"",
+       "{\"each\": \"lessons\", \"where\": {\"lesson\": 23}, \"name\": \"darsbtn\"",
+       "{\"each\": \"lessons\", \"where\": {\"lesson\": 22}, \"name\": \"darsbtn\"",
        "symbol AppRoot, frame 23, field children: page 23 holds \"takhte\" but no switch \"darsbtn\""},
       {"a switch that hides something else", "start.json", "\"settings\": {\"hides\": [\"exercise\"]}",
        "\"settings\": {\"hides\": [\"exercize\"]}",
