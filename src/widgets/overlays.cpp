@@ -2,9 +2,11 @@
 // tables the frame actions use, so content and code cannot drift apart without a load error.
 #include "widgets/overlays.hpp"
 
+#include <set>
 #include <string>
 
 #include "book/page_book.hpp"
+#include "book/roles.hpp"
 #include "widgets/help_overlay.hpp"
 #include "widgets/menu_overlay.hpp"
 #include "widgets/picture_viewer.hpp"
@@ -21,10 +23,13 @@ void addMemberChildren(ContentChecks& checks) {
     const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
     for (const auto& b : m.buttons) need(m.className, m.openFrame, b.name, why);
   }
-  for (const auto& m : HelpOverlay::members()) {
-    need(m.className, m.backFrame, "bazgasht",
-         "the help overlay's frame " + std::to_string(m.backFrame) + " attaches its back button");
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, settings] : roleSettings(lib.tables, HelpOverlay::kRole)) {
+      const int back = HelpOverlay::backFrame(settings);
+      needs.push_back({cls, back, back, "bazgasht",
+                       "the help overlay's frame " + std::to_string(back) + " attaches its back button"});
+    }
+  });
   for (const auto& m : PictureViewer::members()) {
     const std::string why = "the picture viewer's open frame " + std::to_string(m.openFrame) + " attaches it";
     need(m.className, m.openFrame, "closee", why);
@@ -45,7 +50,7 @@ void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std
   errors.push_back({s.file, s.id, 0, "frames", message});
 }
 
-void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+void checkSymbol(const SymbolDef& s, const std::set<std::string>& helps, std::vector<ContentError>& errors) {
   if (const auto* m = MenuOverlay::memberFor(s.className)) {
     if (s.frames <= m->openFrame) {
       frameError(s, errors,
@@ -54,7 +59,7 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
                      " and closes on the frames after it, so it needs more than " +
                      std::to_string(m->openFrame) + " frames, not " + std::to_string(s.frames));
     }
-  } else if (HelpOverlay::memberFor(s.className)) {
+  } else if (helps.count(s.className)) {
     if (s.frames < HelpOverlay::kAfterUseFrame) {
       frameError(s, errors,
                  "a help overlay needs at least 16 frames (`bazgasht` sends it to frame 16), not " +
@@ -81,20 +86,25 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
 // picture explains, `help` may be that page's picture viewer: both openers of the root's `help` (go to
 // frame 2 and stop, go to frame 2 and play) open either viewer member, so the page's button shows the
 // picture.
-void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors) {
+void checkRootOverlays(const SymbolDef& root, const std::vector<std::string>& helpClasses,
+                       std::vector<ContentError>& errors) {
+  const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
+  std::string helpNames;
+  for (const auto& c : helpClasses) helpNames += (helpNames.empty() ? "" : " or ") + c;
   for (const Placement& p : root.placements) {
     bool menu = p.name == "menoo", help = p.name == "help";
     if (!menu && !help) continue;
     const std::string cls = p.def ? p.def->className : "";
     bool ok = menu ? MenuOverlay::memberFor(cls) != nullptr
-                   : HelpOverlay::memberFor(cls) != nullptr || PictureViewer::memberFor(cls) != nullptr;
+                   : helps.count(cls) != 0 || PictureViewer::memberFor(cls) != nullptr;
     if (ok) continue;
     errors.push_back(
         {root.file, root.id, p.from, "children",
          "the root's " + quoted(p.name) + " must be " +
              (menu ? "a menu overlay (class Symbol16asdasd_47 or Symbol16asdasdcopy_132)"
-                   : "a help overlay (class Symbol10adasdacopy_71 or Symbol10adasdacopy2_128) or a "
-                     "picture viewer (class Symbol6adsasdacopy2_119 or Symbol6adsasdacopy_62)") +
+                   : "a help overlay (class " + helpNames +
+                         ") or a picture viewer (class "
+                         "Symbol6adsasdacopy2_119 or Symbol6adsasdacopy_62)") +
              (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
                     : ", not an inline graphic")});
   }
@@ -104,7 +114,7 @@ void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors)
 
 void registerOverlayClasses(ClassRegistry& registry, const Services& services) {
   for (const auto& m : MenuOverlay::members()) registry.add<MenuOverlay>(std::string(m.className), services);
-  for (const auto& m : HelpOverlay::members()) registry.add<HelpOverlay>(std::string(m.className));
+  registry.addRole<HelpOverlay>(HelpOverlay::kRole);
   for (const auto& m : PictureViewer::members()) registry.add<PictureViewer>(std::string(m.className));
   registry.add<PictureHolder>(kPictureHolderClass);
 }
@@ -113,6 +123,8 @@ void addOverlayChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const PageBook book = PageBook::of(lib);
+    const auto helpClasses = classesOfRole(lib.tables, HelpOverlay::kRole);
+    const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
     for (const auto& [id, s] : lib.symbols) {
       if (const auto* m = MenuOverlay::memberFor(s->className); m && !book.empty()) {
         for (const auto& b : m->buttons) {
@@ -124,8 +136,8 @@ void addOverlayChecks(ContentChecks& checks) {
                                 ", which the table \"pages\" does not have"});
         }
       }
-      checkSymbol(*s, errors);
-      if (s->className == "AppRoot") checkRootOverlays(*s, errors);
+      checkSymbol(*s, helps, errors);
+      if (s->className == "AppRoot") checkRootOverlays(*s, helpClasses, errors);
     }
   });
 }
