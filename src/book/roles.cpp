@@ -16,6 +16,30 @@ std::vector<std::string> classesOfRole(const std::map<std::string, DataTable>& t
   return out;
 }
 
+namespace {
+
+RoleSettings settingsOfRow(const DataTable& t, size_t r) {
+  RoleSettings settings;
+  for (size_t c = 0; c < t.columns.size(); ++c) {
+    if (t.columns[c] != "class" && t.columns[c] != "role") settings[t.columns[c]] = t.rows[r][c];
+  }
+  return settings;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, RoleSettings>> roleSettings(const std::map<std::string, DataTable>& tables,
+                                                               const std::string& role) {
+  std::vector<std::pair<std::string, RoleSettings>> out;
+  auto it = tables.find(kClassTable);
+  if (it == tables.end()) return out;
+  const DataTable& t = it->second;
+  for (size_t r = 0; r < t.rows.size(); ++r) {
+    if (t.at(r, "role").toText() == role) out.emplace_back(t.at(r, "class").toText(), settingsOfRow(t, r));
+  }
+  return out;
+}
+
 void assignClasses(ClassRegistry& registry, const std::map<std::string, DataTable>& tables,
                    std::vector<ContentError>* errors) {
   auto it = tables.find(kClassTable);
@@ -38,11 +62,7 @@ void assignClasses(ClassRegistry& registry, const std::map<std::string, DataTabl
       report(r, "the class " + quoted(cls) + " is given a role twice");
       continue;
     }
-    RoleSettings settings;
-    for (size_t c = 0; c < t.columns.size(); ++c) {
-      if (t.columns[c] != "class" && t.columns[c] != "role") settings[t.columns[c]] = t.rows[r][c];
-    }
-    if (!registry.assign(cls, role, std::move(settings))) {
+    if (!registry.assign(cls, role, settingsOfRow(t, r))) {
       std::string known;
       for (const auto& n : registry.roleNames()) known += (known.empty() ? "" : ", ") + n;
       report(r, "the class " + quoted(cls) + " is given the role " + quoted(role) +

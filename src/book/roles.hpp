@@ -19,6 +19,10 @@ inline constexpr const char* kClassTable = "classes";
 std::vector<std::string> classesOfRole(const std::map<std::string, DataTable>& tables,
                                        const std::string& role);
 
+// The classes the table gives `role`, each with the settings of its row (its other columns).
+std::vector<std::pair<std::string, RoleSettings>> roleSettings(const std::map<std::string, DataTable>& tables,
+                                                               const std::string& role);
+
 // Gives every class of the table its role in `registry`. A row whose role the registry lacks, or a
 // class named twice, is reported to `errors` (naming the file and the row) when it is not null.
 void assignClasses(ClassRegistry& registry, const std::map<std::string, DataTable>& tables,

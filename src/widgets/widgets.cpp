@@ -85,14 +85,18 @@ void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
   }
 }
 
-void checkSymbol(const SymbolDef& s, const Toggles& toggles, std::vector<ContentError>& errors) {
+// The closing frame of each class the content gives the closing animation role.
+using Closings = std::map<std::string, int>;
+
+void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& closings,
+                 std::vector<ContentError>& errors) {
   const std::string& cls = s.className;
   if (toggles.count(cls)) checkToggle(s, errors);
   if (findMember(MascotIdle::members(), cls)) checkMascot(s, errors);
-  if (const auto* m = findMember(ClosingAnimation::members(), cls)) {
-    needFrames(s, m->closingFrame,
+  if (auto it = closings.find(cls); it != closings.end()) {
+    needFrames(s, it->second,
                "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
-                   std::to_string(m->closingFrame) + ")",
+                   std::to_string(it->second) + ")",
                errors);
   }
   if (cls == EndlessLoop::kClassName)
@@ -154,7 +158,7 @@ void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
   registry.addRole<SoundToggle>(SoundToggle::kRole, services);
   registry.add<StateClip>(StateClip::kClassName);
   for (const auto& m : MascotIdle::members()) registry.add<MascotIdle>(std::string(m.className));
-  for (const auto& m : ClosingAnimation::members()) registry.add<ClosingAnimation>(std::string(m.className));
+  registry.addRole<ClosingAnimation>(ClosingAnimation::kRole);
   registry.add<EndlessLoop>(EndlessLoop::kClassName);
   registry.add<PlayOnce>(PlayOnce::kClassName);
   registry.add<Board>(Board::kClassName, services);
@@ -165,7 +169,11 @@ void addWidgetChecks(ContentChecks& checks) {
   addChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const Toggles toggles = togglesOf(lib);
-    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, errors);
+    Closings closings;
+    for (const auto& [cls, settings] : roleSettings(lib.tables, ClosingAnimation::kRole)) {
+      closings[cls] = ClosingAnimation::closingFrame(settings);
+    }
+    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, closings, errors);
     if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, toggles, errors);
   });
 }

@@ -64,7 +64,8 @@ std::map<std::string, std::string> fixture(const std::string& symbols) {
   return {
       {"manifest.json",
        R"({"stage": {"width": 720, "height": 1280, "frameRate": 30}, "root": "Root", "start": ["root.json"],
-           "files": [], "sounds": {}})"},
+           "files": ["classes.json"], "sounds": {}})"},
+      {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")},
       {"root.json", R"({"symbols": {"Root": {"children": [{"name": "o", "symbol": "O"}]},
                         "B": {"graphic": {"rect": [0, 0, 10, 10], "fill": "#000000"}},
                         "P1": {"class": "PictureHolder"}, )" +

@@ -260,8 +260,12 @@ TEST(PopupContent, EveryPopupButtonIsBig) {
 std::string errorsOf(const std::string& symbols) {
   ContentChecks checks;
   addPopupChecks(checks);
-  LoadResult r = loadContentFromMemory(
-      {{"manifest.json", R"({"root": "AppRoot", "start": ["a.json"]})"}, {"a.json", symbols}}, checks);
+  // The real content's table of classes gives the popups their roles.
+  LoadResult r =
+      loadContentFromMemory({{"manifest.json", R"({"root": "AppRoot", "start": ["a.json", "classes.json"]})"},
+                             {"a.json", symbols},
+                             {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")}},
+                            checks);
   return errorText(r);
 }
 
