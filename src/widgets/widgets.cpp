@@ -11,7 +11,6 @@
 #include "widgets/closing_animation.hpp"
 #include "widgets/completion_gate.hpp"
 #include "widgets/mascot_idle.hpp"
-#include "widgets/members.hpp"
 #include "widgets/small_animations.hpp"
 #include "widgets/sound_toggle.hpp"
 
@@ -88,11 +87,11 @@ void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
 // The closing frame of each class the content gives the closing animation role.
 using Closings = std::map<std::string, int>;
 
-void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& closings,
+void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& closings, const Toggles& mascots,
                  std::vector<ContentError>& errors) {
   const std::string& cls = s.className;
   if (toggles.count(cls)) checkToggle(s, errors);
-  if (findMember(MascotIdle::members(), cls)) checkMascot(s, errors);
+  if (mascots.count(cls)) checkMascot(s, errors);
   if (auto it = closings.find(cls); it != closings.end()) {
     needFrames(s, it->second,
                "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
@@ -157,7 +156,7 @@ void checkRootMusic(const SymbolDef& root, const Toggles& toggles, std::vector<C
 void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
   registry.addRole<SoundToggle>(SoundToggle::kRole, services);
   registry.add<StateClip>(StateClip::kClassName);
-  for (const auto& m : MascotIdle::members()) registry.add<MascotIdle>(std::string(m.className));
+  registry.addRole<MascotIdle>(MascotIdle::kRole);
   registry.addRole<ClosingAnimation>(ClosingAnimation::kRole);
   registry.add<EndlessLoop>(EndlessLoop::kClassName);
   registry.add<PlayOnce>(PlayOnce::kClassName);
@@ -173,7 +172,9 @@ void addWidgetChecks(ContentChecks& checks) {
     for (const auto& [cls, settings] : roleSettings(lib.tables, ClosingAnimation::kRole)) {
       closings[cls] = ClosingAnimation::closingFrame(settings);
     }
-    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, closings, errors);
+    const auto mascotClasses = classesOfRole(lib.tables, MascotIdle::kRole);
+    const Toggles mascots(mascotClasses.begin(), mascotClasses.end());
+    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, closings, mascots, errors);
     if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, toggles, errors);
   });
 }
