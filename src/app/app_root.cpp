@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/page_map.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
@@ -13,6 +12,32 @@ AppRoot& appRoot(const Node& anyNode) {
   auto* root = dynamic_cast<AppRoot*>(anyNode.stage().root());
   if (!root) throw ContentFault("the root clip is not an AppRoot");
   return *root;
+}
+
+Clip& RootNavigation::root(const Node& from) const {
+  Clip* root = from.stage().root();
+  if (!root) throw ContentFault("the stage has no root clip");
+  return *root;
+}
+
+void RootNavigation::transitionTo(const Node& from, int page) const {
+  Clip& r = root(from);
+  r.setField("link", page);
+  r.clip("wh").playFrom(2);
+}
+
+void RootNavigation::stopAllSounds(const Node& from) const { from.stage().mixer().stopAll(); }
+
+int RootNavigation::link(const Node& from) const {
+  return static_cast<int>(root(from).field("link").toNumber());
+}
+
+void RootNavigation::setSoundStatus(const Node& from, const std::string& status) const {
+  root(from).setField("soundstatus", status);
+}
+
+bool RootNavigation::completed(const Node& from, int item) const {
+  return root(from).field("p" + std::to_string(item)).toNumber() == 1;
 }
 
 void AppRoot::created() { setField("link", 1); }
@@ -26,9 +51,9 @@ void AppRoot::startTransition(int page) {
 
 void AppRoot::frameAction(int frame) {
   releaseMascotsExcept(frame);
-  if (frame == pages::kStart) {
+  if (frame == PageBook::kStartPage) {
     startPageAction();
-  } else if (pages::isLesson(frame)) {
+  } else if (book_.isLesson(frame)) {
     lessonPageAction(frame);
   }
 }
@@ -37,7 +62,7 @@ void AppRoot::frameAction(int frame) {
 
 void AppRoot::startPageAction() {
   Stage& s = stage();
-  if (s.platform().architecture() == "ARM") {
+  if (s.platform().isHandheld()) {
     // Registered with the application object under stable keys, so a second showing of page 1
     // adds nothing; the handlers hold the root weakly.
     std::weak_ptr<Node> self = weak_from_this();
@@ -71,7 +96,7 @@ void AppRoot::loading() {
   stage().markDirty();
   child("loader_txt").setText(formatNumber(std::floor(fraction * 100)) + "%");
   if (complete) {
-    showPage(pages::kHome);
+    showPage(book_.homePage());
     stage().offTick({this, "loading"});
   }
 }
@@ -88,21 +113,39 @@ void AppRoot::handleKeys(const Event& e) {
 // ---- lesson pages
 
 void AppRoot::lessonPageAction(int page) {
-  if (!pages::isFirstOfSubject(page)) {
+  const PageBook::Lesson& lesson = *book_.lessonOn(page);
+  if (lesson.n > 1) {
     child("ghabl").onClick(this, "ghabl", [this] { clip("tark").stopAt(2); });
   }
-  if (pages::stopsRoot(page)) stop();
-  if (const auto* m = pages::mascotOf(page)) {
+  if (lesson.stops) stop();
+  if (!lesson.mascotFile.empty()) {
     // A new node on top of everything the root shows, at its origin and unscaled. It lets the
     // pointer through, so it never blocks the page's buttons.
-    const std::string slot(m->slot);
-    auto node = showAnimation(slot, "m/" + std::string(m->file));
+    const std::string& slot = lesson.mascotSlot;
+    auto node = showAnimation(slot, "m/" + lesson.mascotFile);
     node->setName(slot);
     mascotPage_ = page;
     mascot_ = node;
   }
   child("home").onClick(this, "home", [this] { clip("menoo").playFrom(2); });
   child("alamt").onClick(this, "alamt", [this] { clip("help").stopAt(2); });
+  if (page < lesson.subject->last) {
+    // The same step as the solved popup's next: one page on, however often the page was shown.
+    child("baadi").onClick(this, "baadi", [this] { stepForwardPage(); });
+  }
+  if (Node* sides = findChild("darsbtn")) sides->onClick(this, "darsbtn", [this] { switchSides(); });
+}
+
+void AppRoot::switchSides() {
+  Clip& sides = clip("darsbtn");
+  bool showLesson = sides.currentFrame() == kExerciseSide;
+  sides.stopAt(showLesson ? kLessonSide : kExerciseSide);
+  // Hidden, the other side keeps its state (cards placed, tries left) and takes no input.
+  const Value hides = sides.field("hides");
+  for (const std::string& name : hides.list()) {
+    if (Node* n = findChild(name)) n->visible = !showLesson;
+  }
+  stage().markDirty();
 }
 
 void AppRoot::releaseMascotsExcept(int page) {

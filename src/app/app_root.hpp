@@ -1,13 +1,15 @@
-// AppRoot: the root clip, a book of 152 pages (1 the start page with the preloader, 2-151 the
-// lessons, 152 the home page). It runs the start page action (lifecycle hooks on ARM devices, the
-// preloader), every lesson page's action (chrome buttons, stopping a play, the mascot animation),
-// and offers the page book's operations to the rest of the app.
-// Depends on: runtime. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
+// AppRoot: the root clip, the book of pages (1 the start page with the preloader, then the lessons,
+// then the home page; the page book says which page is what). It runs the start page action (lifecycle hooks
+// on ARM devices, the preloader), every lesson page's action (chrome buttons, stopping a play, the mascot
+// animation), and offers the page book's operations to the rest of the app. Depends on: runtime, the page
+// book. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "book/navigation.hpp"
+#include "book/page_book.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/event.hpp"
 
@@ -15,7 +17,8 @@ namespace morur {
 
 class AppRoot : public Clip {
  public:
-  using Clip::Clip;
+  AppRoot(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), book_(services.book) {}
 
   // The page book. Show and step stop the root; stepping past either end does nothing.
   void showPage(int page) { stopAt(page); }
@@ -39,13 +42,36 @@ class AppRoot : public Clip {
   void handleDeactivate();
   void handleKeys(const Event& e);
   void releaseMascotsExcept(int page);
+  // The click of `darsbtn`, the switch of a page with two sides: from the exercise (its frame 1)
+  // to the lesson (frame 2) and back, hiding and showing the root children its field `hides` names.
+  void switchSides();
+  static constexpr int kExerciseSide = 1, kLessonSide = 2;
 
+  const PageBook& book_;
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;
   std::weak_ptr<Node> mascot_;
 };
 
-// The root of the running app, for code that reaches shared state through it.
+// The root of the running app, for code that reaches shared state through it. Throws a content
+// fault when the stage's root is not an AppRoot.
 AppRoot& appRoot(const Node& anyNode);
+
+// The navigation the app hands the floors above the runtime. Page steps go through the AppRoot;
+// the transition, the variables and the shared children through whatever root the stage has, so a
+// widget also works on a stage of its own.
+class RootNavigation final : public Navigation {
+ public:
+  Clip& root(const Node& from) const override;
+  void transitionTo(const Node& from, int page) const override;
+  void showPage(const Node& from, int page) const override { appRoot(from).showPage(page); }
+  void stepForward(const Node& from) const override { appRoot(from).stepForwardPage(); }
+  void stepBack(const Node& from) const override { appRoot(from).stepBackPage(); }
+  void playRoot(const Node& from) const override { root(from).play(); }
+  void stopAllSounds(const Node& from) const override;
+  int link(const Node& from) const override;
+  void setSoundStatus(const Node& from, const std::string& status) const override;
+  bool completed(const Node& from, int item) const override;
+};
 
 }  // namespace morur

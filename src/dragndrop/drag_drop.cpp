@@ -19,7 +19,13 @@ const std::string* firstArg(const Event& e) {
   return &k->arg[0];
 }
 
-bool hasList(const Node& drag) { return drag.field("correctTargets").isList(); }
+// A setting the drag component wrote onto its card.
+Value setting(const Exercise::Card& drag, const char* name) {
+  auto node = drag.node.lock();
+  return node ? node->field(name) : Value();
+}
+
+bool hasList(const Exercise::Card& drag) { return setting(drag, "correctTargets").isList(); }
 
 }  // namespace
 
@@ -31,9 +37,8 @@ std::shared_ptr<DragDrop> DragDrop::create(ExercisePage& page) {
   return d;
 }
 
-DragDrop::DragDrop(ExercisePage& page) : container(&page) {
-  static uint64_t serial = 0;
-  keySuffix_ = "#" + std::to_string(++serial);
+DragDrop::DragDrop(ExercisePage& page) : container_(&page) {
+  keySuffix_ = "#" + std::to_string(page.stage().nextSerial());
 }
 
 HandlerKey DragDrop::key(const std::string& name) const { return HandlerKey{this, name + keySuffix_}; }
@@ -45,19 +50,22 @@ Handler DragDrop::weakly(void (DragDrop::*fn)(Event&)) {
   };
 }
 
+Exercise& DragDrop::exercise() const { return container_->exercise(); }
+
 void DragDrop::start() {
   std::weak_ptr<DragDrop> self = weak_from_this();
-  container->stage().nextTick([self] {
+  container_->stage().nextTick([self] {
     if (auto s = self.lock()) s->init();
   });
-  container->addListener(events::kRemovedFromStage, key("clearListeners"), weakly(&DragDrop::clearListeners));
+  container_->addListener(events::kRemovedFromStage, key("clearListeners"),
+                          weakly(&DragDrop::clearListeners));
 }
 
 void DragDrop::init() {
   if (tornDown_) return;  // the page left the screen before its first tick
-  setup_ = Parameters::id.lock();
+  setup_ = exercise().settings();
   if (!setup_) {
-    container->stage().trace("exercise " + container->path() + " has no settings component");
+    container_->stage().trace("exercise " + container_->path() + " has no settings component");
     return;
   }
   addListeners();
@@ -65,9 +73,9 @@ void DragDrop::init() {
 }
 
 void DragDrop::addListeners() {
-  Stage& s = container->stage();
+  Stage& s = container_->stage();
   std::weak_ptr<DragDrop> self = weak_from_this();
-  if (Node* submit = container->findChild("submit")) {
+  if (Node* submit = container_->findChild("submit")) {
     submit->onClick(this, "submitHandler" + keySuffix_, [self] {
       if (auto c = self.lock()) c->submitHandler();
     });
@@ -75,7 +83,7 @@ void DragDrop::addListeners() {
   } else {
     s.debugLog("No submit has been button detected on the stage (compulsory), instance name \"submit\"");
   }
-  if (Node* reset = container->findChild("reset")) {
+  if (Node* reset = container_->findChild("reset")) {
     reset->onClick(this, "resetHandler" + keySuffix_, [self] {
       if (auto c = self.lock()) c->resetHandler();
     });
@@ -84,19 +92,20 @@ void DragDrop::addListeners() {
     s.debugLog("No reset has been button detected on the stage (optional), instance name \"reset\"");
   }
   s.stageNode().addListener(events::kMouseMove, key("refresh"), weakly(&DragDrop::refresh));
-  container->addListener(DragDropEvents::DRAG_STARTED, key("dragStarted"), weakly(&DragDrop::dragStarted));
-  container->addListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"), weakly(&DragDrop::dragReleased));
-  container->addListener(DragDropEvents::DND_FINISHED, key("activityCompleted"),
-                         weakly(&DragDrop::activityCompleted));
+  container_->addListener(DragDropEvents::DRAG_STARTED, key("dragStarted"), weakly(&DragDrop::dragStarted));
+  container_->addListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"),
+                          weakly(&DragDrop::dragReleased));
+  container_->addListener(DragDropEvents::DND_FINISHED, key("activityCompleted"),
+                          weakly(&DragDrop::activityCompleted));
 }
 
 void DragDrop::initDragndrop() {
-  triesCount = tries();
-  score = 0;
-  activityFinished = false;
-  if (triesCount == -1) {
+  triesCount_ = tries();
+  score_ = 0;
+  activityFinished_ = false;
+  if (triesCount_ == -1) {
     showMessage("message7");
-  } else if (triesCount == 1) {
+  } else if (triesCount_ == 1) {
     showMessage("message61");
   } else {
     showMessage("message62");
@@ -105,63 +114,68 @@ void DragDrop::initDragndrop() {
 
 void DragDrop::showFeedback(const std::string& text) {
   std::string out = text;
-  const std::pair<const char*, double> holders[] = {{"_tries", triesCount}, {"_score", score}};
+  const std::pair<const char*, double> holders[] = {{"_tries", triesCount_}, {"_score", score_}};
   for (const auto& [holder, value] : holders) {
     size_t at = out.find(holder);
     if (at == std::string::npos) continue;
     out.replace(at, std::string(holder).size(), formatNumber(value));
     break;
   }
-  container->child("feedback").child("_field").setText(out);
+  container_->child("feedback").child("_field").setText(out);
 }
 
 void DragDrop::showMessage(const char* field) { showFeedback(setup_->field(field).toText()); }
 
 // ---- press and release
 
-void DragDrop::dragStarted(Event& e) {
+DragDrop::Card* DragDrop::cardOf(const Event& e) {
   const std::string* name = firstArg(e);
-  if (!name) return;
-  Node& drag = container->child(*name);
-  callHook(drag.field("onDragPressFunction").toText(), {&drag});
-  container->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
-                                             weakly(&DragDrop::releaseDrag));
-  currentDrag_ = *name;
-  container->bringToFront(drag);
-  checkifOnTarget(drag);
+  Card* card = name ? exercise().card(*name) : nullptr;
+  return card && card->node.lock() ? card : nullptr;
 }
 
-void DragDrop::checkifOnTarget(Node& drag) {
-  for (Node* t : targets()) {
-    if (!isOverlapping(drag, *t)) continue;
-    t->setField("hasDrag", false);
-    drag.setField("hasTarget", false);
+void DragDrop::dragStarted(Event& e) {
+  Card* drag = cardOf(e);
+  if (!drag) return;
+  auto node = drag->node.lock();
+  callHook(setting(*drag, "onDragPressFunction").toText(), {node.get()});
+  container_->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
+                                              weakly(&DragDrop::releaseDrag));
+  currentDrag_ = drag->name;
+  container_->bringToFront(*node);
+  checkIfOnTarget(*drag);
+}
+
+void DragDrop::checkIfOnTarget(Card& drag) {
+  for (Slot& t : exercise().slots()) {
+    if (!isOverlapping(drag, t)) continue;
+    exercise().setOccupied(t, false);
+    exercise().setOnTarget(drag, false);
   }
 }
 
 void DragDrop::dragReleased(Event& e) {
-  const std::string* name = firstArg(e);
-  if (!name) return;
-  Node& drag = container->child(*name);
-  callHook(drag.field("onDragReleaseFunction").toText(), {&drag});
-  checkIfTarget(drag);
+  Card* drag = cardOf(e);
+  if (!drag) return;
+  callHook(setting(*drag, "onDragReleaseFunction").toText(), {drag->node.lock().get()});
+  checkIfTarget(*drag);
 }
 
-void DragDrop::checkIfTarget(Node& drag) {
-  std::vector<Node*> under;
-  for (Node* t : targets()) {
-    if (isOverlapping(drag, *t)) under.push_back(t);
+void DragDrop::checkIfTarget(Card& drag) {
+  std::vector<Slot*> under;
+  for (Slot& t : exercise().slots()) {
+    if (isOverlapping(drag, t)) under.push_back(&t);
   }
   if (under.size() > 1) {
     moveHome(drag);
     return;
   }
-  for (Node* t : under) {
-    if (t->field("hasDrag").toBool()) continue;
+  for (Slot* t : under) {
+    if (t->occupied) continue;
     if (flag("singleDrop")) {
       checkTargetIsTaken(drag, *t);
     } else {
-      drag.setField("hasTarget", true);
+      exercise().setOnTarget(drag, true);
     }
     applyDropHook(drag, *t);
     return;
@@ -170,56 +184,62 @@ void DragDrop::checkIfTarget(Node& drag) {
   currentDrag_.reset();
 }
 
-bool DragDrop::isOverlapping(const Node& drag, const Node& target) const {
-  return drag.screenBounds().intersects(target.screenBounds());
+bool DragDrop::isOverlapping(const Card& drag, const Slot& target) const {
+  auto d = drag.node.lock();
+  auto t = target.node.lock();
+  return d && t && d->screenBounds().intersects(t->screenBounds());
 }
 
-void DragDrop::checkTargetIsTaken(Node& drag, Node& target) {
-  target.setField("hasDrag", true);
-  drag.setField("hasTarget", true);
-  TweenDrag(drag, kGlideSeconds, target.x, target.y);
+void DragDrop::checkTargetIsTaken(Card& drag, Slot& target) {
+  exercise().setOccupied(target, true);
+  exercise().setOnTarget(drag, true);
+  auto t = target.node.lock();
+  tweenDrag(drag, kGlideSeconds, t->x, t->y);
 }
 
-bool DragDrop::checkDragIsCorrect(const Node& drag, const Node& target) const {
-  Value list = drag.field("correctTargets");
+bool DragDrop::checkDragIsCorrect(const Card& drag, const Slot& target) const {
+  Value list = setting(drag, "correctTargets");
   for (const auto& name : list.list()) {
-    if (name == target.name()) return true;
+    if (name == target.name) return true;
   }
   return false;
 }
 
-void DragDrop::applyDropHook(Node& drag, Node& target) {
+void DragDrop::applyDropHook(Card& drag, Slot& target) {
   if (checkDragIsCorrect(drag, target)) {
-    apply_onDragCorrectFunction(drag, target);
+    applyOnDragCorrectFunction(drag, target);
   } else {
-    apply_onDragIncorrectFunction(drag, target);
+    applyOnDragIncorrectFunction(drag, target);
   }
 }
 
-void DragDrop::apply_onDragCorrectFunction(Node& drag, Node& target) {
-  callHook(drag.field("onDragCorrectFunction").toText(), {&drag, &target});
+void DragDrop::applyOnDragCorrectFunction(Card& drag, Slot& target) {
+  callHook(setting(drag, "onDragCorrectFunction").toText(),
+           {drag.node.lock().get(), target.node.lock().get()});
 }
 
-void DragDrop::apply_onDragIncorrectFunction(Node& drag, Node& target) {
-  callHook(drag.field("onDragIncorrectFunction").toText(), {&drag, &target});
+void DragDrop::applyOnDragIncorrectFunction(Card& drag, Slot& target) {
+  callHook(setting(drag, "onDragIncorrectFunction").toText(),
+           {drag.node.lock().get(), target.node.lock().get()});
 }
 
 void DragDrop::releaseDrag(Event&) {
   if (!currentDrag_) return;
-  Node& drag = container->child(*currentDrag_);
-  if (drag.field("hasTarget").toBool()) return;
-  container->stage().stopDrag();
+  Card* drag = exercise().card(*currentDrag_);
+  if (!drag || !drag->node.lock()) return;
+  if (drag->onTarget) return;
+  container_->stage().stopDrag();
   DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {*currentDrag_});
-  container->dispatch(e);
+  container_->dispatch(e);
   currentDrag_.reset();
 }
 
-void DragDrop::refresh(Event&) { container->stage().requestRedraw(); }
+void DragDrop::refresh(Event&) { container_->stage().requestRedraw(); }
 
 // ---- submit and scoring
 
 void DragDrop::submitHandler() {
-  if (activityFinished) return;
+  if (activityFinished_) return;
   callHook(setup_->field("onSubmitFunction").toText(), {});
   if (flag("checkCompleted") && !checkIfCompleted()) {
     showMessage("message1");
@@ -232,17 +252,17 @@ void DragDrop::submitHandler() {
 bool DragDrop::checkIfCompleted() const { return allDragDropped(); }
 
 void DragDrop::checkResults() {
-  score = 0;
+  score_ = 0;
   bool unlimited = tries() == -1;
-  if (!unlimited) triesCount -= 1;
-  if (triesCount > 0 || unlimited) {
+  if (!unlimited) triesCount_ -= 1;
+  if (triesCount_ > 0 || unlimited) {
     showTurnResults();
     return;
   }
   showResults();
-  if (score == getMaxScore()) {
+  if (score_ == getMaxScore()) {
     showMessage("message3");
-  } else if (score == 1) {
+  } else if (score_ == 1) {
     showMessage("message41");
   } else {
     showMessage("message42");
@@ -250,76 +270,77 @@ void DragDrop::checkResults() {
 }
 
 void DragDrop::showTurnResults() {
-  isCorrect = true;
-  for (Node* d : drags()) {
-    for (Node* t : targets()) {
-      if (!isOverlapping(*d, *t) || checkDragIsCorrect(*d, *t)) continue;
-      moveHome(*d);
-      t->setField("hasDrag", false);
-      d->setField("hasTarget", false);
-      isCorrect = false;
+  isCorrect_ = true;
+  for (Card& d : exercise().cards()) {
+    for (Slot& t : exercise().slots()) {
+      if (!isOverlapping(d, t) || checkDragIsCorrect(d, t)) continue;
+      moveHome(d);
+      exercise().setOccupied(t, false);
+      exercise().setOnTarget(d, false);
+      isCorrect_ = false;
     }
   }
-  if (isCorrect && allDragDropped()) {
-    triesCount = tries();
-    score = getMaxScore();
+  if (isCorrect_ && allDragDropped()) {
+    triesCount_ = tries();
+    score_ = getMaxScore();
     DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
-    container->dispatch(e);
+    container_->dispatch(e);
     showMessage("message3");
   } else if (tries() != -1) {
-    showMessage(triesCount == 1 ? "message21" : "message22");
+    showMessage(triesCount_ == 1 ? "message21" : "message22");
   } else {
     showMessage("message5");
   }
 }
 
 bool DragDrop::allDragDropped() const {
-  for (Node* d : drags()) {
-    if (hasList(*d) && !d->field("hasTarget").toBool()) return false;
+  for (const Card& d : exercise().cards()) {
+    if (hasList(d) && !d.onTarget) return false;
   }
   return true;
 }
 
 void DragDrop::showResults() {
-  isCorrect = true;
-  for (Node* d : drags()) {
-    for (Node* t : targets()) {
-      if (!isOverlapping(*d, *t)) continue;
-      if (checkDragIsCorrect(*d, *t)) {
-        score += 1;
+  isCorrect_ = true;
+  for (Card& d : exercise().cards()) {
+    for (Slot& t : exercise().slots()) {
+      if (!isOverlapping(d, t)) continue;
+      if (checkDragIsCorrect(d, t)) {
+        score_ += 1;
       } else {
-        isCorrect = false;
+        isCorrect_ = false;
       }
     }
-    std::string cx = d->field("correctX").toText(), cy = d->field("correctY").toText();
-    Value list = d->field("correctTargets");
+    std::string cx = setting(d, "correctX").toText(), cy = setting(d, "correctY").toText();
+    Value list = setting(d, "correctTargets");
     if (!cx.empty() && !cy.empty()) {
-      TweenDrag(*d, kGlideSeconds, Value(cx).toNumber(), Value(cy).toNumber());
+      tweenDrag(d, kGlideSeconds, Value(cx).toNumber(), Value(cy).toNumber());
     } else if (list.isList() && !list.list().empty()) {
-      Node& first = container->child(list.list().front());
-      TweenDrag(*d, kGlideSeconds, first.x, first.y);
+      // The first target of its list, whatever element that name has on the page.
+      Node& first = container_->child(list.list().front());
+      tweenDrag(d, kGlideSeconds, first.x, first.y);
     } else {
-      moveHome(*d);
+      moveHome(d);
     }
   }
   DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
-  container->dispatch(e);
+  container_->dispatch(e);
 }
 
 int DragDrop::getMaxScore() const {
   int n = 0;
-  for (Node* d : drags()) n += hasList(*d) ? 1 : 0;
+  for (const Card& d : exercise().cards()) n += hasList(d) ? 1 : 0;
   return n;
 }
 
 void DragDrop::activityCompleted(Event&) {
-  if (isCorrect) {
+  if (isCorrect_) {
     callHook(setup_->field("onCorrectFunction").toText(), {});
   } else {
     callHook(setup_->field("onIncorrectFunction").toText(), {});
   }
-  for (Node* d : drags()) setDragging(*d, false);
-  activityFinished = true;
+  for (Card& d : exercise().cards()) setDragging(d, false);
+  activityFinished_ = true;
 }
 
 // ---- reset
@@ -327,53 +348,53 @@ void DragDrop::activityCompleted(Event&) {
 void DragDrop::resetHandler() {
   initDragndrop();
   bool gliding = flag("isTweening");
-  for (Node* d : drags()) {
-    d->setField("hasTarget", false);
-    moveHome(*d);
+  for (Card& d : exercise().cards()) {
+    exercise().setOnTarget(d, false);
+    moveHome(d);
     // A jump turns nothing back on, so without gliding the reset does it: an exercise that ended
     // can be played again.
-    if (!gliding) setDragging(*d, true);
+    if (!gliding) setDragging(d, true);
   }
-  for (Node* t : targets()) t->setField("hasDrag", false);
+  for (Slot& t : exercise().slots()) exercise().setOccupied(t, false);
 }
 
 // ---- moving cards
 
-void DragDrop::TweenDrag(Node& drag, double duration, double x, double y) {
+void DragDrop::tweenDrag(Card& drag, double duration, double x, double y) {
+  auto node = drag.node.lock();
+  if (!node) return;
   if (!flag("isTweening")) {
-    drag.setPosition(x, y);
+    node->setPosition(x, y);
     return;
   }
-  Stage& s = container->stage();
+  Stage& s = container_->stage();
   std::weak_ptr<DragDrop> self = weak_from_this();
-  std::weak_ptr<Node> el = drag.weak_from_this();
-  Glide::start(s, drag, GlideProperty::X, x, duration, kGlideUpdatesPerSecond, [self, el] {
+  std::weak_ptr<Drag> component = drag.component;
+  Glide::start(s, *node, GlideProperty::X, x, duration, kGlideUpdatesPerSecond, [self, component] {
     auto c = self.lock();
-    auto d = el.lock();
-    if (c && d) c->motionFinished(*d);
+    auto comp = component.lock();
+    if (c && comp) comp->activateDrag(true);
   });
-  Glide::start(s, drag, GlideProperty::Y, y, duration, kGlideUpdatesPerSecond);
+  Glide::start(s, *node, GlideProperty::Y, y, duration, kGlideUpdatesPerSecond);
   setDragging(drag, false);
 }
 
-void DragDrop::motionFinished(Node& drag) { setDragging(drag, true); }
-
-void DragDrop::moveHome(Node& drag) {
-  TweenDrag(drag, kGlideSeconds, drag.field("xpos").toNumber(), drag.field("ypos").toNumber());
+void DragDrop::moveHome(Card& drag) {
+  tweenDrag(drag, kGlideSeconds, setting(drag, "xpos").toNumber(), setting(drag, "ypos").toNumber());
 }
 
 // ---- teardown
 
 void DragDrop::clearListeners(Event& e) {
-  if (e.target != container) return;  // a child's own leaving notice
+  if (e.target != container_) return;  // a child's own leaving notice
   tornDown_ = true;
-  Stage& s = container->stage();
-  container->removeListener(events::kRemovedFromStage, key("clearListeners"));
+  Stage& s = container_->stage();
+  container_->removeListener(events::kRemovedFromStage, key("clearListeners"));
   s.stageNode().removeListener(events::kMouseMove, key("refresh"));
   s.stageNode().removeListener(events::kMouseLeave, key("releaseDrag"));
-  container->removeListener(DragDropEvents::DRAG_STARTED, key("dragStarted"));
-  container->removeListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"));
-  container->removeListener(DragDropEvents::DND_FINISHED, key("activityCompleted"));
+  container_->removeListener(DragDropEvents::DRAG_STARTED, key("dragStarted"));
+  container_->removeListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"));
+  container_->removeListener(DragDropEvents::DND_FINISHED, key("activityCompleted"));
 }
 
 // ---- settings and lookups
@@ -384,23 +405,11 @@ bool DragDrop::flag(const char* name) const { return setup_->field(name).toBool(
 
 void DragDrop::callHook(const std::string& name, const std::vector<Node*>& args) {
   if (name.empty()) return;
-  container->callOperation(name, args);
+  container_->callOperation(name, args);
 }
 
-void DragDrop::setDragging(Node& drag, bool on) {
-  if (auto* comp = dynamic_cast<Drag*>(drag.field("comp").node().get())) comp->activateDrag(on);
-}
-
-std::vector<Node*> DragDrop::drags() const {
-  std::vector<Node*> out;
-  for (const auto& name : Parameters::Drags) out.push_back(&container->child(name));
-  return out;
-}
-
-std::vector<Node*> DragDrop::targets() const {
-  std::vector<Node*> out;
-  for (const auto& name : Parameters::Targets) out.push_back(&container->child(name));
-  return out;
+void DragDrop::setDragging(Card& drag, bool on) {
+  if (auto comp = drag.component.lock()) comp->activateDrag(on);
 }
 
 }  // namespace morur

@@ -1,8 +1,9 @@
 // LeaveConfirm: the question a lesson page's previous button `ghabl` asks on the root (instance
 // `tark`): go back one page? Frame 1 is closed; frame 2 asks, with the yes button `bale` and the no
 // button `kheir`. Yes steps the root back one page and then closes (one member silences every sound
-// first); no only closes. The members differ only in their yes steps (a small table).
-// Depends on: runtime, and AppRoot for the page book. The root moves before the confirmation
+// first); no only closes. The classes that play this role (the content's table of classes) differ
+// only in their setting `stopsSounds`: whether yes silences every sound before it moves the root.
+// Depends on: runtime, and the navigation the app hands it. The root moves before the confirmation
 // closes, so a confirmation that is not placed on the page before is simply left behind.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "book/navigation.hpp"
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -24,17 +27,12 @@ class LeaveConfirm : public Clip {
     PreviousPage,   // the root steps back one page and stops
     Close,          // go to frame 1 and stop
   };
-  struct Member {
-    std::string_view className;
-    std::vector<Step> yes;  // the steps of `bale`, in this order
-  };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  static constexpr const char* kRole = "LeaveConfirm";
   // The names of the asking frame's buttons, in the order frame 2 attaches them.
   static constexpr std::string_view kYes = "bale";
   static constexpr std::string_view kNo = "kheir";
 
-  LeaveConfirm(Stage& stage, const SymbolDef& def);
+  LeaveConfirm(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -42,7 +40,8 @@ class LeaveConfirm : public Clip {
  private:
   void run(const std::vector<Step>& steps);
 
-  const Member* member_;
+  const Navigation& navigation_;
+  std::vector<Step> yes_;  // the steps of `bale`, in this order
 };
 
 }  // namespace morur

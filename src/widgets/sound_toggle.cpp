@@ -7,19 +7,10 @@
 
 namespace morur {
 
-namespace {
-
-constexpr std::array<SoundToggle::Member, 2> kMembers{{
-    {"sprite419asdasda_48", true},
-    {"sprite419asdasdacopy_134", false},
-}};
-
-}  // namespace
-
-std::span<const SoundToggle::Member> SoundToggle::members() { return kMembers; }
-
-SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  if (const auto* m = findMember(kMembers, def.className)) offStopsAll_ = m->offStopsAll;
+SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
+                         const Services& services)
+    : Clip(stage, def), navigation_(services.navigation) {
+  if (auto it = settings.find("offStopsAll"); it != settings.end()) offStopsAll_ = it->second.toBool();
 }
 
 void SoundToggle::frameAction(int frame) {
@@ -33,19 +24,17 @@ void SoundToggle::frameAction(int frame) {
 
 void SoundToggle::turnOff() {
   stopAt(kOffFrame);
-  Clip& root = *stage().root();
-  root.setField("soundstatus", "off");
+  navigation_.setSoundStatus(*this, "off");
   clip("equalizer").stopAt(kOffFrame);
-  root.clip("mmm").stop();
-  if (offStopsAll_) stage().mixer().stopAll();
+  navigation_.root(*this).clip("mmm").stop();
+  if (offStopsAll_) navigation_.stopAllSounds(*this);
 }
 
 void SoundToggle::turnOn() {
   stopAt(kOnFrame);
-  Clip& root = *stage().root();
-  root.setField("soundstatus", "on");
+  navigation_.setSoundStatus(*this, "on");
   clip("equalizer").stopAt(kOnFrame);
-  root.clip("mmm").play();
+  navigation_.root(*this).clip("mmm").play();
 }
 
 void StateClip::frameAction(int) { stop(); }

@@ -1,6 +1,7 @@
 // Fit and contrast checks of the real content: every screen the pupil can reach (the start page, the
 // 150 lesson pages and the home page, the home menu's screens and the carousel's stops, every
-// exercise page with its open popups, the open overlays and picture viewers) is shown headless, and
+// exercise page with its open popups, the lesson side of the pages with two sides, the open
+// overlays and picture viewers) is shown headless, and
 // every text on it is laid out by the window's text rasteriser. A check fails, naming the screen and
 // the text, where
 //   - a text overflows its box (its glyphs reach past the box, or a word is wider than it);
@@ -14,7 +15,8 @@
 //     button, a text or a picture of an open popup or overlay, or, once settled, a button or a text
 //     of its page.
 // Texts that a filled shape drawn later covers (a lesson summary under its exercise, a page under an
-// opened overlay's backdrop) are not shown to the pupil and are not checked.
+// opened overlay's backdrop) are not shown to the pupil and are not checked there; the summaries of
+// the pages with two sides are checked on their lesson side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +99,7 @@ struct Findings {
 class ScreenChecker {
  public:
   ScreenChecker() {
-    content_ = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    content_ = loadContent(MORUR_CONTENT_DIR, App::contentChecks());
     if (!content_.library) return;
     host_ = std::make_unique<HeadlessHost>(content_.library, HeadlessOptions{}, out_, nullptr);
     host_->start();
@@ -461,6 +463,21 @@ TEST_F(ContentFit, ExercisesAndTheirPopupsFit) {
     showAndCheck(page, "stopat tark 2\n", p + " leave confirmation", f);
   }
   EXPECT_EQ(exercises, 45);
+  expectNone(f);
+}
+
+// The lesson side of every page with two sides (an exercise or the board), shown by its switch.
+TEST_F(ContentFit, LessonSidesFit) {
+  Findings f;
+  int pages = 0;
+  for (int page = 2; page <= 151; ++page) {
+    std::string error;
+    ASSERT_TRUE(checker_->showPage(page, error)) << error;
+    if (!checker_->find("darsbtn")) continue;
+    ++pages;
+    showAndCheck(page, "click darsbtn\n", "page " + std::to_string(page) + " lesson side", f);
+  }
+  EXPECT_EQ(pages, 46);
   expectNone(f);
 }
 

@@ -52,8 +52,8 @@ TEST(MascotAnimations, EachEntersQuicklyAndStaysInTheBottomStrip) {
       }
       if (ink.empty()) continue;
       EXPECT_GE(ink.y, 1216) << "below the help overlay's back button";
-      EXPECT_GE(ink.x, 256) << "right of the help button";
-      EXPECT_LE(ink.x + ink.w, 584) << "left of the back button";
+      EXPECT_GE(ink.x, 472) << "right of the help button";
+      EXPECT_LE(ink.x + ink.w, 588) << "left of the back button";
     }
     EXPECT_TRUE(traces.empty()) << traces.front();
   }

@@ -7,8 +7,15 @@
 
 namespace morur::testing {
 
+const Services& testServices() {
+  static const RootNavigation navigation;
+  static const PageBook book = PageBook::of(*RealApp::content());
+  static const Services services{navigation, book};
+  return services;
+}
+
 const LoadResult& RealApp::load() {
-  static const LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  static const LoadResult loaded = loadContent(MORUR_CONTENT_DIR, App::contentChecks());
   return loaded;
 }
 
@@ -21,8 +28,8 @@ std::shared_ptr<const ContentLibrary> RealApp::content() {
 RealApp::RealApp(std::unique_ptr<AnimationLoader> loader) : lib(content()), animations(std::move(loader)) {
   if (!lib) throw std::runtime_error("the content did not load");
   if (!animations) animations = std::make_unique<MemoryLoader>();
-  registerAppClasses(classes);
-  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, *animations);
+  app = std::make_unique<App>(lib);
+  stage = app->createStage(platform, mixer, *animations);
   stage->start();
   tick();
 }

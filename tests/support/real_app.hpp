@@ -7,12 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "app/app_root.hpp"
+#include "app/app.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
 #include "support/test_support.hpp"
 
 namespace morur::testing {
+
+// The app's navigation and the real content's page book, for fixtures that register some of the
+// app's behaviours themselves.
+const Services& testServices();
 
 class RealApp {
  public:
@@ -42,7 +46,7 @@ class RealApp {
   int ticksUntilStopped(const std::string& dotted, int limit = 200);
 
   std::shared_ptr<const ContentLibrary> lib;
-  ClassRegistry classes;
+  std::unique_ptr<App> app;
   RecordingPlatform platform;
   RecordingMixer mixer;
   std::unique_ptr<AnimationLoader> animations;

@@ -172,7 +172,8 @@ TEST(Board, WithoutItsOverlaysAClickEndsQuietly) {
   w.click("takhte.alamt");
   EXPECT_EQ(w.clipAt("menoo").currentFrame(), 1);
   EXPECT_EQ(w.clipAt("help").currentFrame(), 1);
-  EXPECT_EQ(w.platform.traces.size(), 2u) << "a developer trace for each, nothing else";
+  // A developer trace for each click, and one for the game's set-up, which finds no items here.
+  EXPECT_EQ(w.platform.traces.size(), 3u);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
+#include "book/roles.hpp"
 #include "runtime/content_loader.hpp"
 #include "support/real_app.hpp"
 #include "widget_fixture.hpp"
@@ -195,7 +195,8 @@ TEST(MascotIdle, ARunningMascotKeepsAConstantNumberOfNodes) {
   ContentLibrary lib = *content.library;
   lib.rootSymbol = "lcd5copy10_430";
   ClassRegistry classes;
-  registerAppClasses(classes);
+  registerAppClasses(classes, testServices());
+  assignClasses(classes, lib.tables);
   RecordingPlatform platform;
   RecordingMixer mixer;
   FileAnimationLoader files(MORUR_CONTENT_DIR, false);

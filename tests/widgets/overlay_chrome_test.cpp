@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <set>
 
+#include "app/app.hpp"
 #include "widgets/overlay_fixture.hpp"
 
 namespace morur::testing {
 namespace {
 
 const std::set<int> kFirstOfSubject{2, 11, 36, 44, 65, 82, 98, 121, 130, 139};
+const std::set<int> kLastOfSubject{10, 35, 43, 64, 81, 97, 120, 129, 138, 151};
 
 bool stopsAPlay(int page) {
   return (page % 2 == 0 && page <= 146) || page == 147 || page == 149 || page == 151;
@@ -48,6 +50,56 @@ TEST(LessonChrome, EveryPageButTheFirstOfItsSubjectWiresGhabl) {
     EXPECT_TRUE(app.wired("alamt")) << "page " << page;
     EXPECT_EQ(app.wired("ghabl"), kFirstOfSubject.count(page) == 0) << "page " << page;
   }
+}
+
+// `baadi` stands on every page but the last of its subject, above whatever the page shows (the
+// board of page 23 too), and one click steps one page on however often the page was shown; on the
+// subject's last page there is none. `darsbtn` stands exactly on the pages with an exercise or the
+// board.
+TEST(LessonChrome, BaadiStepsOnePageOnAndDarsbtnStandsOnEveryPageWithTwoSides) {
+  ChromeApp app;
+  int twoSided = 0;
+  for (int page = 2; page <= 151; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    app.show(page);
+    const bool last = kLastOfSubject.count(page) != 0;
+    EXPECT_EQ(app.find("baadi") != nullptr, !last);
+    EXPECT_EQ(app.wired("baadi"), !last);
+    const bool sides = app.find("exercise") || app.find("takhte");
+    twoSided += sides;
+    EXPECT_EQ(app.wired("darsbtn"), sides);
+    if (last) continue;
+    // Shown three times (by a jump, a step forward and back, a jump again), then one click.
+    app.stage->guard("test", [&] {
+      app.root().stepForwardPage();
+      app.root().stepBackPage();
+    });
+    app.show(page);
+    ASSERT_EQ(app.page(), page);
+    app.click("baadi");
+    EXPECT_EQ(app.page(), page + 1);
+  }
+  EXPECT_EQ(twoSided, 46);
+}
+
+TEST(LessonChromeChecks, APageWithoutItsSwitchOrWayOnIsReported) {
+  const ContentFault faults[] = {
+      {"the board's page without the switch", "start.json",
+       "{\"each\": \"lessons\", \"where\": {\"lesson\": 23}, \"name\": \"darsbtn\"",
+       "{\"each\": \"lessons\", \"where\": {\"lesson\": 22}, \"name\": \"darsbtn\"",
+       "symbol AppRoot, frame 23, field children: page 23 holds \"takhte\" but no switch \"darsbtn\""},
+      {"a switch that hides something else", "start.json", "\"settings\": {\"hides\": [\"exercise\"]}",
+       "\"settings\": {\"hides\": [\"exercize\"]}",
+       "symbol AppRoot, frame 5, field children: page 5 holds \"exercise\" but no switch \"darsbtn\" whose "
+       "setting \"hides\" names it"},
+      {"a subject's first page without the way on", "start.json",
+       "\"symbol\": \"NextButton\", \"frames\": \"${first}-${last-1}\"",
+       "\"symbol\": \"NextButton\", \"frames\": \"${first+1}-${last-1}\"",
+       "symbol AppRoot, frame 2, field children: no child named \"baadi\" on frame 2"},
+  };
+  const auto base = readFolder(MORUR_CONTENT_DIR);
+  const ContentChecks checks = App::contentChecks();
+  for (const auto& f : faults) expectFaultReported(base, f, checks);
 }
 
 // A play moves one page per tick; a page that does not stop it is passed through, with its action

@@ -1,13 +1,16 @@
 #include "widgets/popup_fixture.hpp"
 
 #include "app/app_root.hpp"
+#include "book/roles.hpp"
+#include "support/real_app.hpp"
 #include "widgets/popups.hpp"
 
 namespace morur::testing {
 
 PopupWorld::PopupWorld() {
-  classes.add<AppRoot>("AppRoot");
-  registerPopupClasses(classes);
+  classes.add<AppRoot>("AppRoot", testServices());
+  registerPopupClasses(classes, testServices());
+  assignClasses(classes, RealApp::content()->tables);
   b.symbol("Root", 152, "AppRoot");
   b.placeBox("Root", "bar_mc", 1, 1, 0, 0, 10, 10);
   b.placeBox("Root", "loader_txt", 1, 1, 0, 20, 10, 10);

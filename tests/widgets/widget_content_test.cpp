@@ -103,8 +103,8 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "{\"name\": \"title\", \"symbol\": \"BoardScrollTitle\"",
        "symbol w7_504, frame 1, field children: no child named \"main\""},
       {"the music clip missing from the later pages", "start.json",
-       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"1-152\"",
-       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"1-100\"",
+       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"${startPage}-${homePage}\"",
+       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"${startPage}-100\"",
        "symbol AppRoot, frame 101, field children: page 101 holds a sound toggle but no music clip \"mmm\" "
        "(52 "
        "such pages in all)"},
@@ -114,7 +114,7 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "symbol AppRoot, frame 1, field children: the root's \"mmm\" must be a clip that carries music"},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  const ContentChecks checks = appContentChecks();
+  const ContentChecks checks = App::contentChecks();
   for (const auto& f : faults) expectFaultReported(base, f, checks);
 }
 
@@ -147,12 +147,14 @@ TEST(WidgetChecks, TooFewFramesForTheFrameActionsAreReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
+    // The real content's table of classes gives the classes their roles.
     std::map<std::string, std::string> files{
-        {"manifest.json", R"({"root": "Root", "start": ["a.json"], "files": []})"},
+        {"manifest.json", R"({"root": "Root", "start": ["a.json"], "files": ["classes.json"]})"},
+        {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")},
         {"a.json", std::string(R"({"symbols": {)") + c.more +
                        R"("Root": {"children": [{"symbol": "S"}]}, "S": )" + c.symbol + "}}"},
     };
-    auto r = loadContentFromMemory(files, appContentChecks());
+    auto r = loadContentFromMemory(files, App::contentChecks());
     EXPECT_FALSE(r.library);
     EXPECT_NE(errorText(r).find(c.expected), std::string::npos) << errorText(r);
   }

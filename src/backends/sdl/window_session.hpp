@@ -18,7 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "backends/headless/file_animation_loader.hpp"
+#include "app/app.hpp"
+#include "backends/files/file_animation_loader.hpp"
 #include "backends/raster/rasterizer.hpp"
 #include "backends/sdl/content_reader.hpp"
 #include "backends/sdl/gpu_compositor.hpp"
@@ -84,6 +85,7 @@ class WindowSession {
   std::unique_ptr<WindowPlatform> platform_;
   std::unique_ptr<SdlMixer> mixer_;
   std::unique_ptr<FileAnimationLoader> loader_;
+  std::unique_ptr<App> app_;
   ClassRegistry classes_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Rasterizer> rasterizer_;
