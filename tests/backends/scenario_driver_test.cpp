@@ -369,6 +369,7 @@ TEST_F(DriverFixture, MalformedLinesStopTheRunWithTheirLineNumber) {
       {"page 4", "page 4 is outside 1 to 3"},
       {"page two", "bad number \"two\" for N (a whole number)"},
       {"set x", "wrong number of arguments (usage: set NAME VALUE)"},
+      {"set \"x\" 1", "unexpected quoted text (usage: set NAME VALUE)"},
       {"set x hello", "set x: \"hello\" is not a number, true/false or text in double quotes"},
       {"set x \"open", "quoted text is not closed"},
       {"set x \"a\\nb\"", "bad escape in quoted text (only \\\" and \\\\ are allowed)"},
