@@ -122,14 +122,11 @@ int runHeadless(const Options& o) {
   std::string dir = o.content.value_or(defaultContentDir());
 
   std::ifstream file;
-  std::istream* in = &std::cin;
-  if (*o.script != "-") {
-    file.open(*o.script);
-    if (!file) {
-      std::cerr << "morur: cannot read the script " << *o.script << '\n';
-      return 2;
-    }
-    in = &file;
+  std::string error;
+  std::istream* in = morur::openScript(*o.script, file, error);
+  if (!in) {
+    std::cerr << "morur: " << error << '\n';
+    return 2;
   }
 
   morur::LoadResult content = morur::loadContent(dir, morur::appContentChecks());

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -505,13 +507,43 @@ void Runner::print(const Tokens& t) {
 
 }  // namespace
 
+std::istream* openScript(const std::string& path, std::ifstream& file, std::string& error) {
+  if (path == "-") return &std::cin;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (ec) {
+    error = "cannot read the script " + path + ": " + ec.message();
+    return nullptr;
+  }
+  if (st.type() == fs::file_type::directory) {
+    error = "the script " + path + " is a folder, not a file";
+    return nullptr;
+  }
+  if (st.type() != fs::file_type::regular) {
+    error = "the script " + path + " is not a regular file (use - for standard input)";
+    return nullptr;
+  }
+  file.open(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the script " + path;
+    return nullptr;
+  }
+  return &file;
+}
+
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, ScenarioHost& host) {
   Runner runner(out, host);
   std::string line;
   int number = 0;
   while (!host.exited() && std::getline(in, line)) {
     ++number;
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     try {
+      if (size_t nul = line.find('\0'); nul != std::string::npos) {
+        throw ScriptError("the line holds a NUL byte at column " + std::to_string(nul + 1) +
+                          " (a script is text)");
+      }
       std::vector<Token> tokens = tokenize(line);
       if (!tokens.empty()) runner.run(tokens);
     } catch (const ScriptError& e) {

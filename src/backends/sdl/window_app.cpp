@@ -16,14 +16,11 @@ int runWindowApp(const WindowOptions& options) {
   std::ifstream file;
   std::istream* script = nullptr;
   if (!options.script.empty()) {
-    script = &std::cin;
-    if (options.script != "-") {
-      file.open(options.script);
-      if (!file) {
-        std::cerr << "morur: cannot read the script " << options.script << '\n';
-        return 2;
-      }
-      script = &file;
+    std::string error;
+    script = openScript(options.script, file, error);
+    if (!script) {
+      std::cerr << "morur: " << error << '\n';
+      return 2;
     }
   }
 
