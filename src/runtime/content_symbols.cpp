@@ -107,7 +107,7 @@ std::optional<std::string> readPicturePath(const Json& v, const Spot& spot, cons
     spot.error("pictures are SVG files; \"" + *path + "\" is not one");
     return std::nullopt;
   }
-  if (!files.exists(*norm)) {
+  if (!files.present(*norm)) {
     spot.error("the picture \"" + *norm + "\" does not exist in the content folder");
     return std::nullopt;
   }
