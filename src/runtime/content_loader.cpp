@@ -244,7 +244,8 @@ class Loader {
 
   void buildSymbols() {
     Expander expander(defs_, kMaxExpandedValues);
-    SymbolReader reader{defs_, lib_->sounds, files_, expander, budget_, spots_};
+    SymbolReader reader{
+        defs_, lib_->sounds, files_, expander, budget_, spots_, Bounds{lib_->stageWidth, lib_->stageHeight}};
     for (const auto& file : symbolFiles_) {
       if (file.doc.contains("symbols") && expectObject(file.doc["symbols"], at(file.path, "", "symbols"))) {
         for (const auto& [id, body] : file.doc["symbols"].items()) {

@@ -14,6 +14,7 @@
 #include "runtime/event.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/value.hpp"
+#include "runtime/whole_number.hpp"
 
 namespace morur {
 
@@ -96,6 +97,13 @@ long long parseInteger(const Token& t, const std::string& what) {
     throw ScriptError("bad number \"" + s + "\" for " + what + " (a whole number)");
   }
   return v;
+}
+
+// A whole number of the script as an int within [min, max], or nullopt.
+std::optional<int> toInt(long long v, int min = std::numeric_limits<int>::min(),
+                         int max = std::numeric_limits<int>::max()) {
+  if (v < min || v > max) return std::nullopt;
+  return wholeNumber(static_cast<double>(v), min, max);
 }
 
 // Texts print on one line: line breaks show as \n.
@@ -217,9 +225,9 @@ class Runner {
     const std::string& s = t.text;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc() && res.ptr == s.data() + s.size()) {
-      if (!(v >= 1 && v == std::floor(v) && v <= 1e9))
-        throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
-      return static_cast<int>(v);
+      auto frame = wholeNumber(v, 1, 1000000000);
+      if (!frame) throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
+      return *frame;
     }
     return s;
   }
@@ -280,10 +288,9 @@ class Runner {
   void key(const Tokens& t) {
     int code = keys::kBack;
     if (t[1].text != "back") {
-      long long v = parseInteger(t[1], "CODE");
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw ScriptError("key code \"" + t[1].text + "\" is out of range");
-      code = static_cast<int>(v);
+      auto v = toInt(parseInteger(t[1], "CODE"));
+      if (!v) throw ScriptError("key code \"" + t[1].text + "\" is out of range");
+      code = *v;
     }
     KeyEvent e(events::kKeyDown, code);
     dispatchOnApplication(e);
@@ -308,11 +315,9 @@ class Runner {
   }
   void page(const Tokens& t) {
     Clip& root = clip("root");
-    long long n = parseInteger(t[1], "N");
-    if (n < 1 || n > root.totalFrames()) {
-      throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
-    }
-    stage().guard("script page", [&] { root.stopAt(static_cast<int>(n)); });
+    auto n = toInt(parseInteger(t[1], "N"), 1, root.totalFrames());
+    if (!n) throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
+    stage().guard("script page", [&] { root.stopAt(*n); });
   }
   void set(const Tokens& t) {
     const Token& v = t[2];
