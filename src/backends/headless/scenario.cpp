@@ -1,5 +1,6 @@
 #include "backends/headless/scenario.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -403,6 +404,31 @@ class Runner {
     Node* n = find(path);
     say(q + " " + path + " " + (n ? answer(*n) : std::string("missing")));
   }
+  void printFrames(const Tokens& a, const std::string& q) {
+    printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).totalFrames()); });
+  }
+  void printBox(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) {
+      Rect b = n.screenBounds();
+      return formatNumber(b.x) + " " + formatNumber(b.y) + " " + formatNumber(b.w) + " " + formatNumber(b.h);
+    });
+  }
+  // How many nodes the subtree holds (named or not), and the most children any one of them has.
+  void printSize(const Tokens& a, const std::string& q) {
+    Tokens path = a.empty() ? Tokens{Token{"root"}} : a;
+    printOf(path, q, [](Node& top) {
+      size_t nodes = 0, widest = 0;
+      std::vector<Node*> todo{&top};
+      while (!todo.empty()) {
+        Node* n = todo.back();
+        todo.pop_back();
+        ++nodes;
+        widest = std::max(widest, n->children().size());
+        for (const auto& c : n->children()) todo.push_back(c.get());
+      }
+      return std::to_string(nodes) + " " + std::to_string(widest);
+    });
+  }
   void printFrame(const Tokens& a, const std::string& q) {
     printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).currentFrame()); });
   }
@@ -480,6 +506,9 @@ const Query Runner::kQueries[] = {
     {"exists", 1, 1, "exists PATH", &Runner::printExists},
     {"children", 1, 1, "children PATH", &Runner::printChildren},
     {"scale", 1, 1, "scale PATH", &Runner::printScale},
+    {"frames", 1, 1, "frames PATH", &Runner::printFrames},
+    {"box", 1, 1, "box PATH", &Runner::printBox},
+    {"size", 0, 1, "size [PATH]", &Runner::printSize},
 };
 
 void Runner::run(const Tokens& t) {
