@@ -77,8 +77,9 @@ RasterImage PictureRasterizer::rasterize(const PictureGraphic& picture, double d
       trace_("picture " + picture.file + " not drawn: " + (error ? error->message : "render failed"));
     g_object_unref(handle);
     documents_[picture.file] = nullptr;
+    if (error) g_error_free(error);
+    return {};
   }
-  if (error) g_error_free(error);
   return canvas.take();
 }
 
