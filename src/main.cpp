@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "backends/headless/headless_host.hpp"
 #include "backends/headless/scenario.hpp"
+#include "backends/raster/asset_decoder.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
 #include "runtime/content_loader.hpp"
@@ -141,17 +142,14 @@ int runHeadless(const Options& o) {
   if (dir.empty()) return 1;
 
   std::ifstream file;
-  std::istream* in = &std::cin;
-  if (*o.script != "-") {
-    file.open(*o.script);
-    if (!file) {
-      std::cerr << "morur: cannot read the script " << *o.script << '\n';
-      return 2;
-    }
-    in = &file;
+  std::string error;
+  std::istream* in = morur::openScript(*o.script, file, error);
+  if (!in) {
+    std::cerr << "morur: " << error << '\n';
+    return 2;
   }
 
-  morur::LoadResult content = morur::App::load(dir);
+  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder());
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

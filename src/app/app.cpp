@@ -64,7 +64,11 @@ std::unique_ptr<Stage> App::createStage(Platform& platform, SoundMixer& mixer,
   return std::make_unique<Stage>(*library_, classes_, platform, mixer, loader);
 }
 
-LoadResult App::load(const std::string& dir) { return loadContent(dir, contentChecks()); }
+LoadResult App::load(const std::string& dir, std::shared_ptr<const AssetDecoder> decoder) {
+  ContentChecks checks = contentChecks();
+  checks.decoder = std::move(decoder);
+  return loadContent(dir, checks);
+}
 
 ContentChecks App::contentChecks() {
   ContentChecks checks;

@@ -21,8 +21,9 @@ class App {
  public:
   // The checks the content must pass for this app: known class names, expected children, settings.
   static ContentChecks contentChecks();
-  // Loads the content folder `dir` with those checks.
-  static LoadResult load(const std::string& dir);
+  // Loads the content folder `dir` with those checks; `decoder`, where the host has one, also
+  // decodes every picture, animation and sound the content names.
+  static LoadResult load(const std::string& dir, std::shared_ptr<const AssetDecoder> decoder = nullptr);
 
   // The app over loaded content: its behaviours registered, each handed the navigation.
   explicit App(std::shared_ptr<const ContentLibrary> library);

@@ -18,6 +18,8 @@ const char* const kSettingsHooks[] = {"onSubmitFunction", "onIncompleteFunction"
                                       "onIncorrectFunction"};
 const char* const kFlags[] = {"isTweening", "checkCompleted", "singleDrop"};
 
+constexpr int kMaxTries = 99;
+
 bool isComponentClass(const std::string& c) { return c == "Drag" || c == "Target" || c == "Parameters"; }
 
 std::string joined(const std::set<std::string>& names) {
@@ -36,8 +38,9 @@ std::string operationList() {
 // Checks the components placed on one symbol.
 class PageCheck {
  public:
-  PageCheck(const SymbolDef& page, bool exercise, std::vector<ContentError>& errors)
-      : page_(page), exercise_(exercise), errors_(errors) {}
+  PageCheck(const SymbolDef& page, bool exercise, const ContentLibrary& lib,
+            std::vector<ContentError>& errors)
+      : page_(page), exercise_(exercise), lib_(lib), errors_(errors) {}
 
   void run() {
     bool exercise = exercise_;
@@ -138,11 +141,18 @@ class PageCheck {
         }
       }
     }
+    // Where a card snaps to: within two stage sizes around the stage, as positions are.
     for (const char* f : {"correctX", "correctY"}) {
       Value v = setting(p, f);
-      if (!v.isSet() || v.isNumber() || (v.isText() && (v.toText().empty() || std::isfinite(v.toNumber()))))
-        continue;
-      error(p, i, f, "must be a number or empty, not " + quoted(v.toText()));
+      if (!v.isSet() || (v.isText() && v.toText().empty())) continue;
+      double n = v.toNumber(), side = f[7] == 'X' ? lib_.stageWidth : lib_.stageHeight;
+      if (!(v.isNumber() || v.isText()) || !std::isfinite(n)) {
+        error(p, i, f, "must be a number or empty, not " + quoted(v.toText()));
+      } else if (n < -2 * side || n > 3 * side) {
+        error(p, i, f,
+              "is " + formatNumber(n) + ", too far off the stage (from " + formatNumber(-2 * side) + " to " +
+                  formatNumber(3 * side) + ")");
+      }
     }
   }
 
@@ -158,6 +168,10 @@ class PageCheck {
       error(p, i, "tries", "is missing; write a whole number of tries, or -1 for unlimited tries");
     } else if (!(t.isNumber() || t.isText()) || !std::isfinite(n) || n != std::floor(n)) {
       error(p, i, "tries", "must hold a whole number (-1 for unlimited tries), not " + quoted(t.toText()));
+    } else if (n != -1 && !(n >= 0 && n <= kMaxTries)) {
+      error(p, i, "tries",
+            "must be from 0 to " + std::to_string(kMaxTries) + ", or -1 for unlimited tries, not " +
+                formatNumber(n));
     }
   }
 
@@ -176,6 +190,7 @@ class PageCheck {
 
   const SymbolDef& page_;
   bool exercise_;
+  const ContentLibrary& lib_;
   std::vector<ContentError>& errors_;
   std::set<std::string> elements_;
   std::set<std::string> targets_;
@@ -194,7 +209,7 @@ void addDragDropChecks(ContentChecks& checks) {
     const auto pages = classesOfRole(lib.tables, ExercisePage::kRole);
     const std::set<std::string> exercisePages(pages.begin(), pages.end());
     for (const auto& [id, s] : lib.symbols)
-      PageCheck(*s, exercisePages.count(s->className) != 0, errors).run();
+      PageCheck(*s, exercisePages.count(s->className) != 0, lib, errors).run();
   });
 }
 

@@ -2,7 +2,12 @@
 // the "script:LINE:" message for every kind of malformed line. The scenario scripts under
 // tests/scenarios/driver run the same driver through the command line against the real content.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "backends/headless/headless_host.hpp"
@@ -136,6 +141,10 @@ print field panel.knob targets
 print field late.kind targets
 print sounds
 print var link
+print frames root
+print box panel.knob
+print size
+print size panel
 )");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, R"(page 1
@@ -158,6 +167,10 @@ field panel.knob targets a,b
 field late.kind missing
 sounds none
 var link unset
+frames root 3
+box panel.knob 250 360 50 50
+size root 8 3
+size panel 5 3
 )");
 }
 
@@ -170,6 +183,8 @@ print children late
 print scale root.btn
 print field nosuch kind
 print tree late
+print box late
+print size late
 print exists late
 )");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -181,6 +196,8 @@ children late missing
 scale root.btn missing
 field nosuch missing
 tree late missing
+box late missing
+size late missing
 exists late no
 )");
 }
@@ -310,6 +327,46 @@ TEST_F(DriverFixture, CommentsAndBlankLinesAreSkipped) {
   EXPECT_EQ(r.out, "page 1\nframe btn 1\n");
 }
 
+TEST_F(DriverFixture, AByteOrderMarkIsSkippedAndNulBytesAreNamed) {
+  Outcome r = run("\xEF\xBB\xBFprint page\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "page 1\n");
+  r = run(std::string("print page\nprint pa\0ge\n", 23));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "script:2: the line holds a NUL byte at column 9 (a script is text)\n");
+  r = run("print page\n\xEF\xBB\xBFprint page\n");  // only before the first line
+  EXPECT_EQ(r.err, "script:2: unknown command \"\xEF\xBB\xBFprint\"\n");
+}
+
+TEST(DriverScript, OnlyARegularFileOrStandardInputIsAScript) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / ("morur_scripts_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream((dir / "ok.script").string()) << "tick\n";
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("loop", dir / "loop");
+  const std::pair<fs::path, std::string> refused[] = {
+      {dir, "the script " + dir.string() + " is a folder, not a file"},
+      {dir / "fifo",
+       "the script " + (dir / "fifo").string() + " is not a regular file (use - for standard input)"},
+      {"/dev/zero", "the script /dev/zero is not a regular file (use - for standard input)"},
+      {dir / "loop",
+       "cannot read the script " + (dir / "loop").string() + ": Too many levels of symbolic links"},
+      {dir / "none", "cannot read the script " + (dir / "none").string() + ": No such file or directory"},
+  };
+  for (const auto& [path, message] : refused) {
+    std::ifstream file;
+    std::string error;
+    EXPECT_EQ(openScript(path.string(), file, error), nullptr) << path;
+    EXPECT_EQ(error, message);
+  }
+  std::ifstream file;
+  std::string error;
+  EXPECT_EQ(openScript((dir / "ok.script").string(), file, error), &file) << error;
+  EXPECT_EQ(openScript("-", file, error), &std::cin);
+  fs::remove_all(dir);
+}
+
 TEST(DriverBytes, BytesOverrideTheRealCounts) {
   auto lib = fixture();
   lib->files = {"a", "b"};
@@ -369,6 +426,7 @@ TEST_F(DriverFixture, MalformedLinesStopTheRunWithTheirLineNumber) {
       {"page 4", "page 4 is outside 1 to 3"},
       {"page two", "bad number \"two\" for N (a whole number)"},
       {"set x", "wrong number of arguments (usage: set NAME VALUE)"},
+      {"set \"x\" 1", "unexpected quoted text (usage: set NAME VALUE)"},
       {"set x hello", "set x: \"hello\" is not a number, true/false or text in double quotes"},
       {"set x \"open", "quoted text is not closed"},
       {"set x \"a\\nb\"", "bad escape in quoted text (only \\\" and \\\\ are allowed)"},

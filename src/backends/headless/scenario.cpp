@@ -1,16 +1,21 @@
 #include "backends/headless/scenario.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "runtime/event.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/value.hpp"
+#include "runtime/whole_number.hpp"
 
 namespace morur {
 
@@ -95,6 +100,13 @@ long long parseInteger(const Token& t, const std::string& what) {
   return v;
 }
 
+// A whole number of the script as an int within [min, max], or nullopt.
+std::optional<int> toInt(long long v, int min = std::numeric_limits<int>::min(),
+                         int max = std::numeric_limits<int>::max()) {
+  if (v < min || v > max) return std::nullopt;
+  return wholeNumber(static_cast<double>(v), min, max);
+}
+
 // Texts print on one line: line breaks show as \n.
 std::string oneLine(const std::string& s) {
   std::string out;
@@ -133,23 +145,51 @@ std::string treeOf(Node& n) {
 constexpr long long kMaxTicks = 1000000;
 constexpr double kMaxWait = 86400;
 
+class Runner;
+using Tokens = std::vector<Token>;
+
+// One command of the language: its word, how many arguments it takes, which of them may be quoted
+// text, its usage (shown with every argument error) and what it does.
+struct Command {
+  enum class Quoted { None, Last, Any };
+  std::string_view name;
+  size_t minArgs, maxArgs;
+  Quoted quoted;
+  const char* usage;
+  void (Runner::*handler)(const Tokens&);
+};
+
+// One query of `print`: its word, how many arguments it takes, usage and what it prints.
+struct Query {
+  std::string_view name;
+  size_t minArgs, maxArgs;
+  const char* usage;
+  void (Runner::*handler)(const Tokens& args, const std::string& name);
+};
+
 class Runner {
  public:
   Runner(std::ostream& out, ScenarioHost& host) : out_(out), host_(host) {}
 
-  void run(const std::vector<Token>& t);
+  void run(const Tokens& t);
 
  private:
+  static const Command kCommands[];
+  static const Query kQueries[];
+
   Stage& stage() { return host_.stage(); }
   bool ended() const { return host_.exited(); }
   void say(const std::string& line) { out_ << line << '\n' << std::flush; }
 
-  void arity(const std::vector<Token>& t, size_t min, size_t max, const char* usage) {
+  static void checkArguments(const Command& c, const Tokens& t) {
     size_t n = t.size() - 1;
-    if (n < min || n > max)
-      throw ScriptError(std::string("wrong number of arguments (usage: ") + usage + ")");
+    if (n < c.minArgs || n > c.maxArgs)
+      throw ScriptError(std::string("wrong number of arguments (usage: ") + c.usage + ")");
     for (size_t i = 1; i < t.size(); ++i) {
-      if (t[i].quoted) throw ScriptError(std::string("unexpected quoted text (usage: ") + usage + ")");
+      bool allowed =
+          c.quoted == Command::Quoted::Any || (c.quoted == Command::Quoted::Last && i + 1 == t.size());
+      if (t[i].quoted && !allowed)
+        throw ScriptError(std::string("unexpected quoted text (usage: ") + c.usage + ")");
     }
   }
 
@@ -177,7 +217,7 @@ class Runner {
     return {b.x + b.w / 2, b.y + b.h / 2};
   }
   // One point: PATH's centre, or X Y in stage coordinates.
-  Point point(const std::vector<Token>& t) {
+  Point point(const Tokens& t) {
     if (t.size() == 2) return centre(t[1].text);
     return {parseNumber(t[1], "X"), parseNumber(t[2], "Y")};
   }
@@ -186,11 +226,22 @@ class Runner {
     const std::string& s = t.text;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc() && res.ptr == s.data() + s.size()) {
-      if (!(v >= 1 && v == std::floor(v) && v <= 1e9))
-        throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
-      return static_cast<int>(v);
+      auto frame = wholeNumber(v, 1, 1000000000);
+      if (!frame) throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
+      return *frame;
     }
     return s;
+  }
+  // Runs a playhead step on PATH's clip as a frame action would: through the stage's guard, with
+  // the clip kept alive while it runs.
+  template <class Step>
+  void onClip(const Tokens& t, Step step) {
+    onClip(t, clip(t[1].text), step);
+  }
+  template <class Step>
+  void onClip(const Tokens& t, Clip& c, Step step) {
+    auto keep = c.shared_from_this();
+    stage().guard("script " + t[0].text + " " + t[1].text, [&] { step(c); });
   }
 
   void ticks(long long n) {
@@ -203,44 +254,28 @@ class Runner {
   }
   void dispatchOnApplication(Event& e) { stage().application().dispatch(e); }
 
-  void print(const std::vector<Token>& t);
-
-  std::ostream& out_;
-  ScenarioHost& host_;
-};
-
-void Runner::run(const std::vector<Token>& t) {
-  const std::string& cmd = t[0].text;
-  if (t[0].quoted) throw ScriptError("a line starts with a command, not quoted text");
-
-  if (cmd == "tick") {
-    arity(t, 0, 1, "tick [N]");
+  // ---- the commands
+  void tick(const Tokens& t) {
     long long n = t.size() == 2 ? parseInteger(t[1], "N") : 1;
     if (n < 0) throw ScriptError("tick count must not be negative");
     if (n > kMaxTicks) throw ScriptError("tick count " + t[1].text + " is too large (at most 1000000)");
     ticks(n);
-  } else if (cmd == "wait") {
-    arity(t, 1, 1, "wait SECONDS");
+  }
+  void wait(const Tokens& t) {
     double s = parseNumber(t[1], "SECONDS");
     if (s < 0) throw ScriptError("wait needs a time that is not negative");
     if (s > kMaxWait) throw ScriptError("wait " + t[1].text + " is too long (at most 86400 seconds)");
     waitFor(s);
-  } else if (cmd == "click") {
-    arity(t, 1, 1, "click PATH");
+  }
+  void click(const Tokens& t) {
     Point p = centre(t[1].text);
     stage().pointerDown(p);
     if (!ended()) stage().pointerUp(p);
-  } else if (cmd == "press") {
-    arity(t, 1, 2, "press PATH | press X Y");
-    stage().pointerDown(point(t));
-  } else if (cmd == "move") {
-    arity(t, 1, 2, "move PATH | move X Y");
-    stage().pointerMove(point(t));
-  } else if (cmd == "release") {
-    arity(t, 0, 0, "release");
-    stage().pointerUp(stage().pointer());
-  } else if (cmd == "drag") {
-    arity(t, 2, 2, "drag PATH PATH2");
+  }
+  void press(const Tokens& t) { stage().pointerDown(point(t)); }
+  void move(const Tokens& t) { stage().pointerMove(point(t)); }
+  void release(const Tokens&) { stage().pointerUp(stage().pointer()); }
+  void drag(const Tokens& t) {
     Point from = centre(t[1].text), to = centre(t[2].text);
     stage().pointerDown(from);
     constexpr int kSteps = 8;
@@ -249,26 +284,27 @@ void Runner::run(const std::vector<Token>& t) {
       stage().pointerMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     }
     if (!ended()) stage().pointerUp(to);
-  } else if (cmd == "leave") {
-    arity(t, 0, 0, "leave");
-    stage().pointerLeave();
-  } else if (cmd == "key") {
-    arity(t, 1, 1, "key back | key CODE");
+  }
+  void leave(const Tokens&) { stage().pointerLeave(); }
+  void key(const Tokens& t) {
     int code = keys::kBack;
     if (t[1].text != "back") {
-      long long v = parseInteger(t[1], "CODE");
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw ScriptError("key code \"" + t[1].text + "\" is out of range");
-      code = static_cast<int>(v);
+      auto v = toInt(parseInteger(t[1], "CODE"));
+      if (!v) throw ScriptError("key code \"" + t[1].text + "\" is out of range");
+      code = *v;
     }
     KeyEvent e(events::kKeyDown, code);
     dispatchOnApplication(e);
-  } else if (cmd == "activate" || cmd == "deactivate") {
-    arity(t, 0, 0, cmd == "activate" ? "activate" : "deactivate");
-    Event e(cmd == "activate" ? events::kActivate : events::kDeactivate);
+  }
+  void activate(const Tokens&) {
+    Event e(events::kActivate);
     dispatchOnApplication(e);
-  } else if (cmd == "bytes") {
-    arity(t, 1, 2, "bytes LOADED TOTAL | bytes real");
+  }
+  void deactivate(const Tokens&) {
+    Event e(events::kDeactivate);
+    dispatchOnApplication(e);
+  }
+  void bytes(const Tokens& t) {
     if (t.size() == 2) {
       if (t[1].text != "real") throw ScriptError("bytes takes LOADED TOTAL or the word real");
       host_.setBytes(std::nullopt);
@@ -277,16 +313,14 @@ void Runner::run(const std::vector<Token>& t) {
       if (loaded < 0 || total < 0) throw ScriptError("byte counts must not be negative");
       host_.setBytes(std::make_pair(loaded, total));
     }
-  } else if (cmd == "page") {
-    arity(t, 1, 1, "page N");
+  }
+  void page(const Tokens& t) {
     Clip& root = clip("root");
-    long long n = parseInteger(t[1], "N");
-    if (n < 1 || n > root.totalFrames()) {
-      throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
-    }
-    stage().guard("script page", [&] { root.stopAt(static_cast<int>(n)); });
-  } else if (cmd == "set") {
-    if (t.size() != 3 || t[1].quoted) throw ScriptError("wrong number of arguments (usage: set NAME VALUE)");
+    auto n = toInt(parseInteger(t[1], "N"), 1, root.totalFrames());
+    if (!n) throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
+    stage().guard("script page", [&] { root.stopAt(*n); });
+  }
+  void set(const Tokens& t) {
     const Token& v = t[2];
     Value value;
     if (v.quoted) {
@@ -303,74 +337,55 @@ void Runner::run(const std::vector<Token>& t) {
       value = Value(d);
     }
     clip("root").setField(t[1].text, std::move(value));
-  } else if (cmd == "stopat" || cmd == "playfrom") {
-    arity(t, 2, 2, cmd == "stopat" ? "stopat PATH F" : "playfrom PATH F");
+  }
+  void stopat(const Tokens& t) {
     Clip& c = clip(t[1].text);
     FrameRef f = frameRef(t[2]);
-    auto keep = c.shared_from_this();
-    if (cmd == "stopat") {
-      stage().guard("script stopat " + t[1].text, [&] { c.stopAt(f); });
-    } else {
-      stage().guard("script playfrom " + t[1].text, [&] { c.playFrom(f); });
-    }
-  } else if (cmd == "play" || cmd == "stop" || cmd == "stepforward" || cmd == "stepback") {
-    arity(t, 1, 1, (cmd + " PATH").c_str());
+    onClip(t, c, [&](Clip& target) { target.stopAt(f); });
+  }
+  void playfrom(const Tokens& t) {
     Clip& c = clip(t[1].text);
-    auto keep = c.shared_from_this();
-    stage().guard("script " + cmd + " " + t[1].text, [&] {
-      if (cmd == "play") {
-        c.play();
-      } else if (cmd == "stop") {
-        c.stop();
-      } else if (cmd == "stepforward") {
-        c.stepForward();
-      } else {
-        c.stepBack();
-      }
-    });
-  } else if (cmd == "print") {
-    print(t);
-  } else if (cmd == "screenshot") {
-    if (t.size() != 2) throw ScriptError("wrong number of arguments (usage: screenshot FILE)");
+    FrameRef f = frameRef(t[2]);
+    onClip(t, c, [&](Clip& target) { target.playFrom(f); });
+  }
+  void play(const Tokens& t) {
+    onClip(t, [](Clip& c) { c.play(); });
+  }
+  void stop(const Tokens& t) {
+    onClip(t, [](Clip& c) { c.stop(); });
+  }
+  void stepforward(const Tokens& t) {
+    onClip(t, [](Clip& c) { c.stepForward(); });
+  }
+  void stepback(const Tokens& t) {
+    onClip(t, [](Clip& c) { c.stepBack(); });
+  }
+  void screenshot(const Tokens& t) {
     std::string error;
     if (!host_.screenshot(t[1].text, error))
       throw ScriptError("screenshot " + t[1].text + " failed: " + error);
-  } else {
-    throw ScriptError("unknown command \"" + cmd + "\"");
   }
-}
+  void print(const Tokens& t);
 
-void Runner::print(const std::vector<Token>& t) {
-  if (t.size() < 2) throw ScriptError("print needs a query (page, frame, text, var, pos, ...)");
-  for (size_t i = 1; i < t.size(); ++i) {
-    if (t[i].quoted) throw ScriptError("unexpected quoted text in print");
-  }
-  const std::string& q = t[1].text;
-  std::vector<Token> args(t.begin() + 2, t.end());
-  auto need = [&](size_t n, const char* usage) {
-    if (args.size() != n)
-      throw ScriptError(std::string("wrong number of arguments (usage: print ") + usage + ")");
-  };
-
-  if (q == "page") {
-    need(0, "page");
+  // ---- the queries of print; `q` is the query's word
+  void printPage(const Tokens&, const std::string&) {
     say("page " + std::to_string(clip("root").currentFrame()));
-  } else if (q == "sounds") {
-    need(0, "sounds");
+  }
+  void printSounds(const Tokens&, const std::string&) {
     Value list(stage().mixer().playing());
     say("sounds " + list.describe());
-  } else if (q == "var") {
-    need(1, "var NAME");
-    say("var " + args[0].text + " " + oneLine(clip("root").field(args[0].text).describe()));
-  } else if (q == "tree") {
-    if (args.size() > 1) throw ScriptError("wrong number of arguments (usage: print tree [PATH])");
-    std::string path = args.empty() ? "root" : args[0].text;
+  }
+  void printVar(const Tokens& a, const std::string&) {
+    say("var " + a[0].text + " " + oneLine(clip("root").field(a[0].text).describe()));
+  }
+  void printTree(const Tokens& a, const std::string&) {
+    std::string path = a.empty() ? "root" : a[0].text;
     Node* n = find(path);
     say("tree " + path + " " + (n ? treeOf(*n) : "missing"));
-  } else if (q == "field") {
-    need(2, "field PATH NAME");
-    const std::string& path = args[0].text;
-    const std::string& name = args[1].text;
+  }
+  void printField(const Tokens& a, const std::string&) {
+    const std::string& path = a[0].text;
+    const std::string& name = a[1].text;
     Node* n = find(path);
     if (!n) {
       say("field " + path + " missing");
@@ -378,43 +393,178 @@ void Runner::print(const std::vector<Token>& t) {
       say("field " + path + " " + name + " " +
           (n->hasField(name) ? oneLine(n->field(name).describe()) : "absent"));
     }
-  } else if (q == "frame" || q == "text" || q == "pos" || q == "playing" || q == "exists" ||
-             q == "children" || q == "scale") {
-    need(1, (q + " PATH").c_str());
-    const std::string& path = args[0].text;
+  }
+  void printExists(const Tokens& a, const std::string&) {
+    say("exists " + a[0].text + " " + yesNo(find(a[0].text)));
+  }
+  // The queries on one PATH that print "QUERY PATH missing" when PATH names nothing.
+  template <class Answer>
+  void printOf(const Tokens& a, const std::string& q, Answer answer) {
+    const std::string& path = a[0].text;
     Node* n = find(path);
-    std::string head = q + " " + path + " ";
-    if (q == "exists") {
-      say(head + yesNo(n != nullptr));
-      return;
-    }
-    if (!n) {
-      say(head + "missing");
-      return;
-    }
-    if (q == "frame" || q == "playing") {
-      Clip* c = n->asClip();
-      if (!c) throw ScriptError(path + " is not a clip");
-      say(head + (q == "frame" ? std::to_string(c->currentFrame()) : yesNo(c->isPlaying())));
-    } else if (q == "text") {
-      say(head + oneLine(n->text()));
-    } else if (q == "pos") {
-      say(head + formatNumber(n->x) + " " + formatNumber(n->y));
-    } else if (q == "scale") {
-      say(head + formatNumber(n->scaleX) + " " + formatNumber(n->scaleY));
-    } else {
+    say(q + " " + path + " " + (n ? answer(*n) : std::string("missing")));
+  }
+  void printFrames(const Tokens& a, const std::string& q) {
+    printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).totalFrames()); });
+  }
+  void printBox(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) {
+      Rect b = n.screenBounds();
+      return formatNumber(b.x) + " " + formatNumber(b.y) + " " + formatNumber(b.w) + " " + formatNumber(b.h);
+    });
+  }
+  // How many nodes the subtree holds (named or not), and the most children any one of them has.
+  void printSize(const Tokens& a, const std::string& q) {
+    Tokens path = a.empty() ? Tokens{Token{"root"}} : a;
+    printOf(path, q, [](Node& top) {
+      size_t nodes = 0, widest = 0;
+      std::vector<Node*> todo{&top};
+      while (!todo.empty()) {
+        Node* n = todo.back();
+        todo.pop_back();
+        ++nodes;
+        widest = std::max(widest, n->children().size());
+        for (const auto& c : n->children()) todo.push_back(c.get());
+      }
+      return std::to_string(nodes) + " " + std::to_string(widest);
+    });
+  }
+  void printFrame(const Tokens& a, const std::string& q) {
+    printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).currentFrame()); });
+  }
+  void printPlaying(const Tokens& a, const std::string& q) {
+    printOf(a, q, [&](Node& n) { return yesNo(clipOf(n, a[0].text).isPlaying()); });
+  }
+  void printText(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) { return oneLine(n.text()); });
+  }
+  void printPos(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) { return formatNumber(n.x) + " " + formatNumber(n.y); });
+  }
+  void printScale(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) { return formatNumber(n.scaleX) + " " + formatNumber(n.scaleY); });
+  }
+  void printChildren(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) {
       Value::List names;
-      for (const auto& c : n->children()) {
+      for (const auto& c : n.children()) {
         if (!c->name().empty()) names.push_back(c->name());
       }
-      say(head + Value(names).describe());
-    }
-  } else {
-    throw ScriptError("unknown query \"" + q + "\"");
+      return Value(names).describe();
+    });
   }
+  static Clip& clipOf(Node& n, const std::string& path) {
+    Clip* c = n.asClip();
+    if (!c) throw ScriptError(path + " is not a clip");
+    return *c;
+  }
+
+  std::ostream& out_;
+  ScenarioHost& host_;
+};
+
+constexpr size_t kAny = std::numeric_limits<size_t>::max();
+using Q = Command::Quoted;
+
+// The language's commands (docs/scenario.md tells what each does).
+const Command Runner::kCommands[] = {
+    {"tick", 0, 1, Q::None, "tick [N]", &Runner::tick},
+    {"wait", 1, 1, Q::None, "wait SECONDS", &Runner::wait},
+    {"click", 1, 1, Q::None, "click PATH", &Runner::click},
+    {"press", 1, 2, Q::None, "press PATH | press X Y", &Runner::press},
+    {"move", 1, 2, Q::None, "move PATH | move X Y", &Runner::move},
+    {"release", 0, 0, Q::None, "release", &Runner::release},
+    {"drag", 2, 2, Q::None, "drag PATH PATH2", &Runner::drag},
+    {"leave", 0, 0, Q::None, "leave", &Runner::leave},
+    {"key", 1, 1, Q::None, "key back | key CODE", &Runner::key},
+    {"activate", 0, 0, Q::None, "activate", &Runner::activate},
+    {"deactivate", 0, 0, Q::None, "deactivate", &Runner::deactivate},
+    {"bytes", 1, 2, Q::None, "bytes LOADED TOTAL | bytes real", &Runner::bytes},
+    {"page", 1, 1, Q::None, "page N", &Runner::page},
+    {"set", 2, 2, Q::Last, "set NAME VALUE", &Runner::set},
+    {"stopat", 2, 2, Q::None, "stopat PATH F", &Runner::stopat},
+    {"playfrom", 2, 2, Q::None, "playfrom PATH F", &Runner::playfrom},
+    {"play", 1, 1, Q::None, "play PATH", &Runner::play},
+    {"stop", 1, 1, Q::None, "stop PATH", &Runner::stop},
+    {"stepforward", 1, 1, Q::None, "stepforward PATH", &Runner::stepforward},
+    {"stepback", 1, 1, Q::None, "stepback PATH", &Runner::stepback},
+    // print checks its query's arguments itself, against the query table below.
+    {"print", 0, kAny, Q::Any, "print QUERY ...", &Runner::print},
+    {"screenshot", 1, 1, Q::Any, "screenshot FILE", &Runner::screenshot},
+};
+
+const Query Runner::kQueries[] = {
+    {"page", 0, 0, "page", &Runner::printPage},
+    {"sounds", 0, 0, "sounds", &Runner::printSounds},
+    {"var", 1, 1, "var NAME", &Runner::printVar},
+    {"tree", 0, 1, "tree [PATH]", &Runner::printTree},
+    {"field", 2, 2, "field PATH NAME", &Runner::printField},
+    {"frame", 1, 1, "frame PATH", &Runner::printFrame},
+    {"text", 1, 1, "text PATH", &Runner::printText},
+    {"pos", 1, 1, "pos PATH", &Runner::printPos},
+    {"playing", 1, 1, "playing PATH", &Runner::printPlaying},
+    {"exists", 1, 1, "exists PATH", &Runner::printExists},
+    {"children", 1, 1, "children PATH", &Runner::printChildren},
+    {"scale", 1, 1, "scale PATH", &Runner::printScale},
+    {"frames", 1, 1, "frames PATH", &Runner::printFrames},
+    {"box", 1, 1, "box PATH", &Runner::printBox},
+    {"size", 0, 1, "size [PATH]", &Runner::printSize},
+};
+
+void Runner::run(const Tokens& t) {
+  if (t[0].quoted) throw ScriptError("a line starts with a command, not quoted text");
+  for (const Command& c : kCommands) {
+    if (c.name != t[0].text) continue;
+    checkArguments(c, t);
+    (this->*c.handler)(t);
+    return;
+  }
+  throw ScriptError("unknown command \"" + t[0].text + "\"");
+}
+
+void Runner::print(const Tokens& t) {
+  if (t.size() < 2) throw ScriptError("print needs a query (page, frame, text, var, pos, ...)");
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (t[i].quoted) throw ScriptError("unexpected quoted text in print");
+  }
+  const std::string& q = t[1].text;
+  Tokens args(t.begin() + 2, t.end());
+  for (const Query& query : kQueries) {
+    if (query.name != q) continue;
+    if (args.size() < query.minArgs || args.size() > query.maxArgs)
+      throw ScriptError(std::string("wrong number of arguments (usage: print ") + query.usage + ")");
+    (this->*query.handler)(args, q);
+    return;
+  }
+  throw ScriptError("unknown query \"" + q + "\"");
 }
 
 }  // namespace
+
+std::istream* openScript(const std::string& path, std::ifstream& file, std::string& error) {
+  if (path == "-") return &std::cin;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (ec) {
+    error = "cannot read the script " + path + ": " + ec.message();
+    return nullptr;
+  }
+  if (st.type() == fs::file_type::directory) {
+    error = "the script " + path + " is a folder, not a file";
+    return nullptr;
+  }
+  if (st.type() != fs::file_type::regular) {
+    error = "the script " + path + " is not a regular file (use - for standard input)";
+    return nullptr;
+  }
+  file.open(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the script " + path;
+    return nullptr;
+  }
+  return &file;
+}
 
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, ScenarioHost& host) {
   Runner runner(out, host);
@@ -422,7 +572,12 @@ int runScenario(std::istream& in, std::ostream& out, std::ostream& err, Scenario
   int number = 0;
   while (!host.exited() && std::getline(in, line)) {
     ++number;
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     try {
+      if (size_t nul = line.find('\0'); nul != std::string::npos) {
+        throw ScriptError("the line holds a NUL byte at column " + std::to_string(nul + 1) +
+                          " (a script is text)");
+      }
       std::vector<Token> tokens = tokenize(line);
       if (!tokens.empty()) runner.run(tokens);
     } catch (const ScriptError& e) {

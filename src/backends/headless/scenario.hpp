@@ -5,6 +5,7 @@
 // headless run and a real window.
 #pragma once
 
+#include <fstream>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -28,10 +29,14 @@ class ScenarioHost {
   virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };
 
+// Opens the script to run: "-" is standard input, anything else must be a regular file (a folder,
+// a device or a FIFO is refused). Returns the stream, or nullptr with `error` saying why.
+std::istream* openScript(const std::string& path, std::ifstream& file, std::string& error);
+
 // Runs the script read from `in` line by line (each line runs as soon as it is read and its output
-// is flushed). Returns 0 at the end of the script or when the app exits; 2 after printing
-// "script:LINE: what is wrong" to `err` for a malformed line; 1 after printing
-// "script:LINE: the app failed: REASON" when the app itself throws something other than a content
+// is flushed); a UTF-8 byte-order mark before the first line is skipped. Returns 0 at the end of the script
+// or when the app exits; 2 after printing "script:LINE: what is wrong" to `err` for a malformed line; 1 after
+// printing "script:LINE: the app failed: REASON" when the app itself throws something other than a content
 // fault.
 int runScenario(std::istream& in, std::ostream& out, std::ostream& err, ScenarioHost& host);
 

@@ -3,11 +3,78 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 namespace morur {
+
+namespace {
+
+struct PngFile {
+  std::FILE* file = nullptr;
+  int error = 0;  // errno of the first failed write
+};
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<PngFile*>(closure);
+  if (std::fwrite(data, 1, length, out->file) == length) return CAIRO_STATUS_SUCCESS;
+  out->error = errno ? errno : EIO;
+  return CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Why `file` cannot be written, in words that tell what to change.
+std::string writeFailure(const std::string& file, int error) {
+  std::string folder = std::filesystem::path(file).parent_path().string();
+  if (folder.empty()) folder = ".";
+  switch (error) {
+    case ENOENT:
+      return "no such folder " + folder;
+    case ENOTDIR:
+      return "a part of the folder " + folder + " is not a folder";
+    case EISDIR:
+      return file + " is a folder";
+    case ENOSPC:
+    case EDQUOT:
+      return "no space left on the device";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "no permission to write " + file;
+    default:
+      return std::generic_category().message(error);
+  }
+}
+
+}  // namespace
+
+bool writePng(cairo_surface_t* surface, const std::string& file, std::string& error) {
+  if (file.empty()) {
+    error = "cannot write a file without a name";
+    return false;
+  }
+  PngFile out;
+  errno = 0;
+  out.file = std::fopen(file.c_str(), "wb");
+  if (!out.file) {
+    error = "cannot write " + file + ": " + writeFailure(file, errno);
+    return false;
+  }
+  cairo_status_t st = cairo_surface_write_to_png_stream(surface, writeChunk, &out);
+  errno = 0;
+  if (std::fflush(out.file) != 0 && !out.error) out.error = errno ? errno : EIO;
+  if (std::fclose(out.file) != 0 && !out.error) out.error = errno ? errno : EIO;
+  if (out.error) {
+    error = "cannot write " + file + ": " + writeFailure(file, out.error);
+  } else if (st != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + file + ": " + cairo_status_to_string(st);
+  }
+  return !out.error && st == CAIRO_STATUS_SUCCESS;
+}
 
 bool writePng(const uint32_t* pixels, int width, int height, int stride, const std::string& file,
               std::string& error) {
@@ -24,13 +91,9 @@ bool writePng(const uint32_t* pixels, int width, int height, int stride, const s
                 reinterpret_cast<const unsigned char*>(pixels) + size_t(y) * stride, size_t(width) * 4);
   }
   cairo_surface_mark_dirty(s);
-  cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+  bool ok = writePng(s, file, error);
   cairo_surface_destroy(s);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + file + ": " + cairo_status_to_string(st);
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 bool writePng(const RasterImage& image, const std::string& file, std::string& error) {

@@ -3,12 +3,17 @@
 // Depends on: cairo, raster_image.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 
 #include "backends/raster/raster_image.hpp"
 
 namespace morur {
 
+// Writes a cairo image surface as a PNG file; `error` says why it could not be written (no such
+// folder, the name is a folder, no space, no permission).
+bool writePng(cairo_surface_t* surface, const std::string& file, std::string& error);
 // Writes `stride` bytes per row of `pixels` (premultiplied ARGB, 0xAARRGGBB) as a PNG.
 bool writePng(const uint32_t* pixels, int width, int height, int stride, const std::string& file,
               std::string& error);

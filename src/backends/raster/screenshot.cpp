@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backends/raster/frame_painter.hpp"
+#include "backends/raster/png_io.hpp"
 
 namespace morur {
 
@@ -21,13 +22,9 @@ bool writeScreenshot(Stage& stage, int width, int height, const std::string& fil
   FramePainter painter(rasterizer);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   painter.paint(stage, surface);
-  cairo_status_t st = cairo_surface_write_to_png(surface, file.c_str());
+  bool ok = writePng(surface, file, error);
   cairo_surface_destroy(surface);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + file + ": " + cairo_status_to_string(st);
-    return false;
-  }
-  return true;
+  return ok;
 }
 
 bool writeScreenshot(Stage& stage, const std::string& file, std::string& error) {

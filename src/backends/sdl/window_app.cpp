@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/app.hpp"
+#include "backends/raster/asset_decoder.hpp"
 #include "backends/sdl/window_host.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
@@ -16,14 +17,11 @@ int runWindowApp(const WindowOptions& options) {
   std::ifstream file;
   std::istream* script = nullptr;
   if (!options.script.empty()) {
-    script = &std::cin;
-    if (options.script != "-") {
-      file.open(options.script);
-      if (!file) {
-        std::cerr << "morur: cannot read the script " << options.script << '\n';
-        return 2;
-      }
-      script = &file;
+    std::string error;
+    script = openScript(options.script, file, error);
+    if (!script) {
+      std::cerr << "morur: " << error << '\n';
+      return 2;
     }
   }
 
@@ -31,7 +29,7 @@ int runWindowApp(const WindowOptions& options) {
   // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
   // tell it, the content loads first and reports what is wrong.
   auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
-    LoadResult content = App::load(dir);
+    LoadResult content = App::load(dir, rasterAssetDecoder());
     if (!content.errors.empty() || !content.library) {
       for (const auto& e : content.errors) std::cerr << e.text() << '\n';
       if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
