@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "  --script FILE|-     run the scenario script FILE (- reads standard input)\n"
     "  --window            run the script (or the app) in the real window\n"
     "  --fullscreen        fill the screen (window only)\n"
+    "  --renderer gpu|software  composite with the GPU or in software (window only; default: software\n"
+    "                      where OpenGL runs on the processor; MORUR_RENDERER says the same)\n"
     "  --content DIR       the content folder (default: the one the build was made with)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
     "  --seed N            seed of the app's random numbers\n"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
 
 struct Options {
   bool headless = false, window = false, fullscreen = false, trace = false;
-  std::optional<std::string> script, content, arch;
+  std::optional<std::string> script, content, arch, renderer;
   std::optional<uint64_t> seed;
 };
 
@@ -105,6 +107,11 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--arch") {
       o.arch = takeValue();
       if (o.arch->empty()) throw UsageError{"--arch needs a name"};
+    } else if (flag == "--renderer") {
+      o.renderer = takeValue();
+      if (*o.renderer != "gpu" && *o.renderer != "software") {
+        throw UsageError{"--renderer takes gpu or software, not \"" + *o.renderer + "\""};
+      }
     } else if (flag == "--seed") {
       o.seed = parseSeed(takeValue());
     } else {
@@ -114,6 +121,7 @@ Options parse(const std::vector<std::string>& args, bool& help) {
   if (help) return o;
   if (o.headless && o.window) throw UsageError{"--headless and --window exclude each other"};
   if (o.headless && o.fullscreen) throw UsageError{"--fullscreen needs the window, not --headless"};
+  if (o.headless && o.renderer) throw UsageError{"--renderer needs the window, not --headless"};
   if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
   return o;
 }
@@ -177,6 +185,7 @@ int main(int argc, char** argv) {
   morur::WindowOptions w;
   w.contentDir = o.content.value_or(defaultContentDir());
   w.fullscreen = o.fullscreen;
+  w.renderer = o.renderer.value_or("");
   w.arch = o.arch.value_or("");
   w.seed = o.seed.value_or(0);
   w.script = o.script.value_or("");

@@ -17,6 +17,9 @@ struct WindowOptions {
   uint64_t seed = 0;   // the stage's random source; 0: from the clock (interactive), the stage's own (script)
   std::string script;  /* empty: interactive */
   bool trace = false;  // developer trace lines on stderr
+  // "gpu" or "software" forces a compositor; empty: the environment's MORUR_RENDERER, else the
+  // software one where OpenGL is emulated on the processor and the GPU one elsewhere.
+  std::string renderer;
 };
 
 // Runs until the window is closed or the app exits; returns the process status (0 on a normal end,
