@@ -41,8 +41,9 @@ sanitize: configure-asan
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j$(JOBS)
 
 bench: configure
-	ninja -C $(BUILD_DIR) morur_bench
+	ninja -C $(BUILD_DIR) morur_bench morur
 	./$(BUILD_DIR)/bench/morur_bench $(ARGS)
+	scripts/bench-window $(BENCH_WINDOW_ARGS) $(BUILD_DIR)/morur
 
 gallery: build
 	@if [ -x scripts/gallery ]; then \

@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  --script FILE|-     run the scenario script FILE (- reads standard input)\n"
     "  --window            run the script (or the app) in the real window\n"
     "  --fullscreen        fill the screen (window only)\n"
+    "  --stay              after the script, go on in real time until the window closes (window only)\n"
     "  --renderer gpu|software  composite with the GPU or in software (window only; default: software\n"
     "                      where OpenGL runs on the processor; MORUR_RENDERER says the same)\n"
     "  --content DIR       the content folder (default: the one the build was made with)\n"
@@ -36,7 +37,7 @@ constexpr const char* kUsage =
     "The scenario language is described in docs/scenario.md.\n";
 
 struct Options {
-  bool headless = false, window = false, fullscreen = false, trace = false;
+  bool headless = false, window = false, fullscreen = false, trace = false, stay = false;
   std::optional<std::string> script, content, arch, renderer;
   std::optional<uint64_t> seed;
 };
@@ -95,6 +96,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--fullscreen") {
       noValue();
       o.fullscreen = true;
+    } else if (flag == "--stay") {
+      noValue();
+      o.stay = true;
     } else if (flag == "--trace") {
       noValue();
       o.trace = true;
@@ -122,6 +126,7 @@ Options parse(const std::vector<std::string>& args, bool& help) {
   if (o.headless && o.window) throw UsageError{"--headless and --window exclude each other"};
   if (o.headless && o.fullscreen) throw UsageError{"--fullscreen needs the window, not --headless"};
   if (o.headless && o.renderer) throw UsageError{"--renderer needs the window, not --headless"};
+  if (o.stay && (o.headless || !o.script)) throw UsageError{"--stay needs --window and --script"};
   if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
   return o;
 }
@@ -186,6 +191,7 @@ int main(int argc, char** argv) {
   w.contentDir = o.content.value_or(defaultContentDir());
   w.fullscreen = o.fullscreen;
   w.renderer = o.renderer.value_or("");
+  w.stay = o.stay;
   w.arch = o.arch.value_or("");
   w.seed = o.seed.value_or(0);
   w.script = o.script.value_or("");

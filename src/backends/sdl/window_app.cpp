@@ -73,7 +73,12 @@ int runWindowApp(const WindowOptions& options) {
       return 0;
     }
     WindowHost host(*session);
-    return runScenario(*script, std::cout, std::cerr, host);
+    int status = runScenario(*script, std::cout, std::cerr, host);
+    if (status == 0 && options.stay && !host.exited()) {
+      std::cout.flush();
+      session->run();
+    }
+    return status;
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "morur: " << e.what() << '\n';

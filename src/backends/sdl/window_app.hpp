@@ -16,6 +16,7 @@ struct WindowOptions {
   std::string arch;    // the architecture name the app is told; empty: the machine's own
   uint64_t seed = 0;   // the stage's random source; 0: from the clock (interactive), the stage's own (script)
   std::string script;  /* empty: interactive */
+  bool stay = false;   // after the script, go on in real time until the window closes
   bool trace = false;  // developer trace lines on stderr
   // "gpu" or "software" forces a compositor; empty: the environment's MORUR_RENDERER, else the
   // software one where OpenGL is emulated on the processor and the GPU one elsewhere.

@@ -402,7 +402,7 @@ void WindowSession::run() {
   const double perMicro = 1e6 / double(SDL_GetPerformanceFrequency());
   const Uint64 base = SDL_GetPerformanceCounter();
   const int64_t frame = 1000000 / std::max(1, library_->frameRate);
-  int64_t skipped = 0;
+  int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
   while (!closed_ && !platform_->exited()) {
     // Sleep until the next event, the next timer, or (while anything plays or listens) the next
