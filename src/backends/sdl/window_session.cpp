@@ -32,7 +32,8 @@ std::string glRendererName() {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-// OpenGL implemented on the processor: compositing through it costs more than painting directly.
+}  // namespace
+
 bool emulatedGl(const std::string& name) {
   std::string low;
   for (char c : name) low += char(std::tolower(static_cast<unsigned char>(c)));
@@ -41,8 +42,6 @@ bool emulatedGl(const std::string& name) {
   }
   return false;
 }
-
-}  // namespace
 
 std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library, const SessionSetup& setup,
                                                    std::string& error) {

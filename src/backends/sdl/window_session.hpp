@@ -37,6 +37,11 @@
 
 namespace morur {
 
+// Whether an OpenGL renderer string names a rasteriser that runs on the processor (Mesa's
+// llvmpipe and softpipe, swrast, SwiftShader): compositing through it costs more than painting
+// directly.
+bool emulatedGl(const std::string& rendererName);
+
 struct SessionSetup {
   WindowOptions options;
   bool scripted = false;
