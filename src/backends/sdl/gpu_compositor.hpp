@@ -44,6 +44,8 @@ class GpuCompositor {
   const DamageRegion& damage() const { return damage_.region(); }
   // Whether frames are kept in a target texture and drawn only where they changed.
   bool keepsFrames() const { return keepFrames_; }
+  // The kept copy of the last frame drawn (null when frames are not kept).
+  SDL_Texture* frameTexture() const { return keepFrames_ ? frame_.get() : nullptr; }
   // True when an animation in the last frame drawn will show another frame later.
   bool moving() const { return moving_; }
   // Forgets every texture (after the renderer lost them).

@@ -323,33 +323,41 @@ void WindowSession::render() {
 }
 
 bool WindowSession::screenshot(const std::string& file, std::string& error) {
+  // The frame is brought up to date as the window would draw it (only where it changed), and the
+  // kept copy it was drawn onto is read: what the screen shows.
+  render();
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
   if (!renderer_) {
     if (!canvas_) {
       error = "the window has no surface to read";
       return false;
     }
-    painter_->paint(*stage_, canvas_);
-    showSurface(DamageRegion{true, {}});
-    int w = cairo_image_surface_get_width(canvas_), h = cairo_image_surface_get_height(canvas_);
+    w = cairo_image_surface_get_width(canvas_), h = cairo_image_surface_get_height(canvas_);
     int stride = cairo_image_surface_get_stride(canvas_);
     const unsigned char* data = cairo_image_surface_get_data(canvas_);
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-      for (int x = 0; x < w; ++x) pixels[size_t(y) * size_t(w) + size_t(x)] = row[x] | 0xFF000000u;
+      std::copy(row, row + w, pixels.begin() + long(y) * w);
     }
-    return writePng(pixels.data(), w, h, w * 4, file, error);
-  }
-  compositor_->draw(*stage_, true);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  std::vector<uint32_t> pixels(size_t(std::max(0, w)) * size_t(std::max(0, h)));
-  bool ok = w > 0 && h > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
-  SDL_RenderPresent(renderer_);
-  if (!ok) {
-    error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-    return false;
+  } else {
+    bool kept = compositor_->keepsFrames() && compositor_->frameTexture();
+    if (!kept) compositor_->draw(*stage_, true);  // the back buffer holds this frame only until presented
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    pixels.resize(size_t(std::max(0, w)) * size_t(std::max(0, h)));
+    if (kept) SDL_SetRenderTarget(renderer_, compositor_->frameTexture());
+    bool ok = w > 0 && h > 0 &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    if (kept) {
+      SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+      SDL_RenderPresent(renderer_);
+    }
+    if (!ok) {
+      error = std::string("cannot read the window's pixels: ") + SDL_GetError();
+      return false;
+    }
   }
   // The frame is opaque, whatever the read-back left in the alpha channel.
   for (auto& p : pixels) p |= 0xFF000000u;
