@@ -15,6 +15,7 @@
 #include "backends/headless/scenario.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
+#include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
 
 namespace {
@@ -173,6 +174,8 @@ int runHeadless(const Options& o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The window's question to a helper process of its own: which renderer does SDL give here?
+  if (args == std::vector<std::string>{"--probe-renderer"}) return morur::probeRenderer();
   Options o;
   bool help = false;
   try {

@@ -1,5 +1,7 @@
 #include "backends/sdl/window_app.hpp"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <future>
@@ -42,6 +44,9 @@ int runWindowApp(const WindowOptions& options) {
   SessionSetup setup;
   setup.options = options;
   setup.scripted = script != nullptr;
+#if defined(__linux__)
+  if (access("/proc/self/exe", X_OK) == 0) setup.probeCommand = {"/proc/self/exe", "--probe-renderer"};
+#endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
     auto size = readStageSize(options.contentDir);

@@ -4,6 +4,13 @@
 #include <malloc.h>
 #endif
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -11,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/app.hpp"
 #include "backends/raster/png_io.hpp"
@@ -32,7 +40,76 @@ std::string glRendererName() {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// Asks another process which renderer SDL gives here: `command` (this program with
+// --probe-renderer) opens a hidden window with an accelerated renderer and prints
+// "NAME<tab>GL RENDERER". Nothing when it cannot tell (it could not start, failed or took too long).
+std::optional<std::pair<std::string, std::string>> probeElsewhere(const std::vector<std::string>& command) {
+  if (command.empty()) return std::nullopt;
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return std::nullopt;
+  }
+  std::string out;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      out.clear();
+      break;
+    }
+    char buf[512];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto tab = out.find('\t');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || tab == std::string::npos) return std::nullopt;
+  std::string gl = out.substr(tab + 1);
+  while (!gl.empty() && (gl.back() == '\n' || gl.back() == '\r')) gl.pop_back();
+  return std::pair{out.substr(0, tab), gl};
+}
+
 }  // namespace
+
+int probeRenderer() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  int status = 1;
+  if (SDL_Window* w = SDL_CreateWindow("morur", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+      SDL_RendererInfo info;
+      std::string name = SDL_GetRendererInfo(r, &info) == 0 ? info.name : "";
+      std::string gl = name.rfind("opengl", 0) == 0 ? glRendererName() : "";
+      std::cout << name << '\t' << gl << '\n' << std::flush;
+      status = name.empty() ? 1 : 0;
+      SDL_DestroyRenderer(r);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_Quit();
+  return status;
+}
 
 bool emulatedGl(const std::string& name) {
   std::string low;
@@ -95,7 +172,24 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     w = std::max(1, int(std::lround(double(w) * usable.h / h)));
     h = usable.h;
   }
-  s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  // Where the compositor is still to be chosen, another process tells which renderer SDL gives
+  // here, so that a window that paints in software never loads the GL driver (LLVM, for
+  // llvmpipe, stays in the process once loaded). Failing that the window asks in this process,
+  // hidden until it knows; one that turns out to paint in software is opened again without OpenGL.
+  bool probed = false;
+  if (choice.empty()) {
+    if (auto given = probeElsewhere(setup.probeCommand)) {
+      auto& [name, gl] = *given;
+      bool emulated = name == "software" || emulatedGl(gl);
+      why = (gl.empty() ? "SDL's " + name + " renderer" : "OpenGL is " + gl) +
+            (emulated ? ", which runs on the processor" : "");
+      choice = emulated ? "software" : "gpu";
+      probed = true;
+    }
+  }
+  const bool probe = choice.empty();
+  s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags | (probe ? SDL_WINDOW_HIDDEN : 0));
   if (!s->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -122,9 +216,26 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
       if (emulated) {
         SDL_DestroyRenderer(s->renderer_);
         s->renderer_ = nullptr;
+        SDL_DestroyWindow(s->window_);
+        // Closing the display connection unloads the GL driver, which is kept per connection.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+          error = std::string("cannot start the video system again: ") + SDL_GetError();
+          return nullptr;
+        }
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what the GL driver's threads had allocated goes back to the system
+#endif
+        s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!s->window_) {
+          error = std::string("cannot open a window: ") + SDL_GetError();
+          return nullptr;
+        }
+      } else {
+        SDL_ShowWindow(s->window_);
       }
     } else {
-      why += "; " + found;
+      if (!probed) why += "; " + found;
     }
   }
   if (!s->renderer_) {

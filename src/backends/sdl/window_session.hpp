@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/headless/file_animation_loader.hpp"
 #include "backends/raster/frame_painter.hpp"
@@ -49,7 +50,15 @@ struct SessionSetup {
   bool vsync = true;
   std::function<void(ClassRegistry&)> classes;  // empty: the app's own
   std::ostream* out = nullptr;                  // "log:" and "exit" lines (default: standard output)
+  // A command that prints the renderer SDL gives here (this program with --probe-renderer):
+  // where it is set and the compositor is not forced, the choice is made without loading the GL
+  // driver into this process. Empty: the window asks in this process.
+  std::vector<std::string> probeCommand;
 };
+
+// `morur --probe-renderer`: opens a hidden window with SDL's accelerated renderer and prints its
+// name and the OpenGL renderer's ("opengl<tab>llvmpipe (...)"); returns the process status.
+int probeRenderer();
 
 class WindowSession {
  public:
@@ -76,7 +85,7 @@ class WindowSession {
   void render();
   // Handles the events queued now; `input` false leaves pointer and keys out (a script drives).
   void pumpEvents(bool input);
-  // Reads the window's pixels back into a PNG (draws the frame first).
+  // Reads the window's pixels back into a PNG: the kept frame, brought up to date first.
   bool screenshot(const std::string& file, std::string& error);
   // The interactive main loop, until the window closes or the app exits.
   void run();
