@@ -1,7 +1,8 @@
-// The app in a window: the content, the app's code and the stage shown in an SDL2 window with GPU
-// compositing, mouse and touch as one pointer, the Back key, the lifecycle from the system, sound
-// through SDL2_mixer and the content read into memory while the preloader fills. With a script it
-// drives the real window through the scenario driver on a virtual clock instead of real time.
+// The app in a window: the content, the app's code and the stage shown in an SDL2 window (GPU
+// compositing, or software compositing where OpenGL runs on the processor), mouse and touch as one
+// pointer, the Back key, the lifecycle from the system, sound through SDL2_mixer and the content
+// read into memory while the preloader fills. With a script it drives the real window through the
+// scenario driver on a virtual clock instead of real time.
 // Depends on: the SDL backend of this folder, the rasterisers, the headless scenario driver.
 #pragma once
 

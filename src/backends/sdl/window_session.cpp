@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -46,7 +47,7 @@ std::string glRendererName() {
 std::optional<std::pair<std::string, std::string>> probeElsewhere(const std::vector<std::string>& command) {
   if (command.empty()) return std::nullopt;
   int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -88,6 +89,24 @@ std::optional<std::pair<std::string, std::string>> probeElsewhere(const std::vec
   std::string gl = out.substr(tab + 1);
   while (!gl.empty() && (gl.back() == '\n' || gl.back() == '\r')) gl.pop_back();
   return std::pair{out.substr(0, tab), gl};
+}
+
+// Whether the system shows any GPU device at all. On a desktop Linux without one (a virtual machine,
+// a container), whatever OpenGL SDL would get runs on the processor.
+bool gpuDevicePresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const char* dev : {"/dev/nvidia0", "/dev/dxg"}) {
+    if (std::filesystem::exists(dev, ec)) return true;
+  }
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;  // not known here: ask the renderer
+#endif
 }
 
 }  // namespace
@@ -177,7 +196,10 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   // llvmpipe, stays in the process once loaded). Failing that the window asks in this process,
   // hidden until it knows; one that turns out to paint in software is opened again without OpenGL.
   bool probed = false;
-  if (choice.empty()) {
+  if (choice.empty() && !gpuDevicePresent()) {
+    choice = "software";
+    why = "no GPU device in /dev (dri, nvidia0, dxg), so OpenGL would run on the processor";
+  } else if (choice.empty()) {
     if (auto given = probeElsewhere(setup.probeCommand)) {
       auto& [name, gl] = *given;
       bool emulated = name == "software" || emulatedGl(gl);
