@@ -76,6 +76,7 @@ class WindowSession {
   WindowSession& operator=(const WindowSession&) = delete;
 
   Stage& stage() { return *stage_; }
+  SDL_Window* window() const { return window_; }
   WindowPlatform& platform() { return *platform_; }
   bool closed() const { return closed_; }
 
