@@ -1,6 +1,6 @@
 // The window painting in software into its own surface (SDL's dummy video driver keeps that surface
 // in memory): frames drawn where they changed, also after the window is resized, show what a full
-// software paint of the same frame shows.
+// software paint of the same frame shows; the real-time loop presents only frames that changed.
 #include "backends/sdl/window_session.hpp"
 
 #include <SDL.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "backends/raster/png_io.hpp"
 #include "backends/raster_test_util.hpp"
@@ -89,6 +90,50 @@ TEST(WindowSession, PaintsInSoftwareWhereFramesChangedAlsoAfterAResize) {
   ASSERT_EQ(resized.height, 600);
   d = compareImages(fullPaint(stage, 450, 600), resized, 0);
   EXPECT_TRUE(d.sameSize && d.maxChannel == 0) << d.describe();
+}
+
+// Runs the window's real-time loop for `ms` milliseconds.
+void runFor(WindowSession& s, int ms) {
+  std::thread quit([ms] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  });
+  s.run();
+  quit.join();
+}
+
+TEST(WindowSession, TheLoopPresentsOnlyFramesThatChanged) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("MORUR_RENDERER", "software", 1);
+  SessionSetup setup;
+  setup.width = 360;
+  setup.height = 640;
+  setup.classes = [](ClassRegistry&) {};
+  std::string error;
+  auto session = WindowSession::open(scene(), setup, error);
+  unsetenv("MORUR_RENDERER");
+  ASSERT_TRUE(session) << error;
+  session->start();
+  Stage& stage = session->stage();
+  stage.root()->stop();
+  const uint64_t first = session->presented();
+  // Nothing plays for 300 ms; then a listener moves the card on every tick, a new frame each time.
+  uint64_t ticksThen = 0, presentedThen = 0, timer = 0;
+  Node& card = nodeAt(stage, "card");
+  timer = stage.addTimer(0.3, [&] {
+    ticksThen = stage.tickCount();
+    presentedThen = session->presented();
+    stage.onTick({&card, "move"}, [&] { card.setPosition(card.x + 1, card.y); });
+    stage.cancelTimer(timer);
+  });
+  runFor(*session, 1000);
+  EXPECT_GE(ticksThen, 5u) << "the ticks due while the loop slept ran when it woke";
+  EXPECT_EQ(presentedThen, first) << "ticks that change nothing present nothing";
+  EXPECT_GE(session->presented(), first + 5) << "a change on each tick presents each tick";
+  EXPECT_LE(session->presented() - first, stage.tickCount() - ticksThen + 1);
 }
 
 }  // namespace
