@@ -44,7 +44,8 @@ int runWindowApp(const WindowOptions& options) {
   SessionSetup setup;
   setup.options = options;
   setup.scripted = script != nullptr;
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__ANDROID__)
+  // The window asks this program, run again as a helper, which renderer SDL gives here.
   if (access("/proc/self/exe", X_OK) == 0) setup.probeCommand = {"/proc/self/exe", "--probe-renderer"};
 #endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
