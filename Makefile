@@ -56,8 +56,9 @@ monkey: build
 	scripts/monkey --morur $(BUILD_DIR)/morur --seconds $(or $(MONKEY_SECONDS),60) $(MONKEY_ARGS)
 
 bench: configure
-	ninja -C $(BUILD_DIR) morur_bench
+	ninja -C $(BUILD_DIR) morur_bench morur
 	./$(BUILD_DIR)/bench/morur_bench $(ARGS)
+	scripts/bench-window $(BENCH_WINDOW_ARGS) $(BUILD_DIR)/morur
 
 gallery: build
 	@if [ -x scripts/gallery ]; then \

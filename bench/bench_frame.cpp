@@ -23,6 +23,7 @@ void BM_FrameSoftware(benchmark::State& state) {
   auto rasterizer = std::make_unique<Rasterizer>(app.stage().library().dir);
   auto painter = std::make_unique<FramePainter>(*rasterizer);
   painter->paint(app.stage(), surface);
+  CpuMeter meter;
   for (auto _ : state) {
     if (cold) {
       state.PauseTiming();
@@ -31,6 +32,7 @@ void BM_FrameSoftware(benchmark::State& state) {
     }
     painter->paint(app.stage(), surface);
   }
+  meter.report(state);
   cairo_surface_destroy(surface);
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (cold ? " cold" : " steady"));
 }
@@ -40,6 +42,30 @@ BENCHMARK(BM_FrameSoftware)
     ->Args({720, 1280, 1})
     ->Args({1080, 1920, 1})
     ->Unit(benchmark::kMillisecond);
+
+// One tick of page 135 with music on and what it changed painted on the kept frame, as the window
+// does while only the sound switch's equalizer plays.
+void BM_TickAndPaintChanges(benchmark::State& state) {
+  int w = int(state.range(0)), h = int(state.range(1));
+  App app;
+  app.run("page 135\ntick 30\n");
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  Rasterizer rasterizer(app.stage().library().dir);
+  FramePainter painter(rasterizer);
+  painter.paintChanges(app.stage(), surface);
+  double pixels = 0;
+  CpuMeter meter;
+  for (auto _ : state) {
+    app.tick();
+    const DamageRegion& r = painter.paintChanges(app.stage(), surface);
+    pixels += r.full ? double(w) * h : r.area();
+  }
+  meter.report(state);
+  state.counters["damaged_px"] = pixels / std::max<double>(1, double(state.iterations()));
+  cairo_surface_destroy(surface);
+  state.SetLabel("page 135, music on, " + std::to_string(w) + "x" + std::to_string(h));
+}
+BENCHMARK(BM_TickAndPaintChanges)->Args({720, 1280})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
 
 void BM_FrameGpu(benchmark::State& state) {
   int w = int(state.range(0)), h = int(state.range(1));
@@ -66,6 +92,7 @@ void BM_FrameGpu(benchmark::State& state) {
     compositor->draw(app.stage());
     uint32_t pixel = 0;
     SDL_Rect one{0, 0, 1, 1};
+    CpuMeter meter;
     for (auto _ : state) {
       if (cold) {
         state.PauseTiming();
@@ -77,6 +104,7 @@ void BM_FrameGpu(benchmark::State& state) {
       SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
       if (present) SDL_RenderPresent(renderer);
     }
+    meter.report(state);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     state.SetLabel(std::to_string(ow) + "x" + std::to_string(oh) + (cold ? " cold" : " steady") +

@@ -57,6 +57,7 @@ int memoryRun(bool window, const std::string& report) {
     setup.height = 1920;
     setup.vsync = false;
     setup.out = &out;
+    setup.probeCommand = {MORUR_BINARY, "--probe-renderer"};  // as the app chooses its compositor
     std::string error;
     session = WindowSession::open(lib, setup, error);
     if (!session) {
@@ -87,7 +88,11 @@ int memoryRun(bool window, const std::string& report) {
     }
   }
   cairo_surface_destroy(surface);
-  std::ofstream(report) << peakResidentKb() << " " << pages << "\n";
+  std::ofstream(report) << peakResidentKb() << " " << pages << " "
+                        << (!session              ? "painter"
+                            : session->software() ? "software"
+                                                  : "gpu")
+                        << "\n";
   return 0;
 }
 
@@ -197,8 +202,11 @@ void BM_ColdStartProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// 0: the software painter alone; 1: the window with the compositor it chooses; 2: the window with
+// the GPU compositor.
 void BM_PeakMemoryTwentyPages(benchmark::State& state) {
   bool window = state.range(0) != 0;
+  if (state.range(0) == 2) setenv("MORUR_RENDERER", "gpu", 1);
   char path[4096];
   ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) {
@@ -209,25 +217,26 @@ void BM_PeakMemoryTwentyPages(benchmark::State& state) {
   std::string report = "/tmp/morur_bench_memory_" + std::to_string(getpid());
   long kb = 0;
   int pages = 0;
+  std::string compositor;
   for (auto _ : state) {
     int status = spawnAndWait({path, window ? "--memory-run-window" : "--memory-run", report});
-    if (status == 3) {
-      state.SkipWithError("no window can be opened here (run under Xvfb)");
-      return;
-    }
-    if (status != 0 || !(std::ifstream(report) >> kb >> pages)) {
-      state.SkipWithError("the memory run failed");
+    if (status != 0 || !(std::ifstream(report) >> kb >> pages >> compositor)) {
+      unsetenv("MORUR_RENDERER");
+      state.SkipWithError(status == 3 ? "no window can be opened here (run under Xvfb)"
+                                      : "the memory run failed");
       return;
     }
   }
+  unsetenv("MORUR_RENDERER");
   std::remove(report.c_str());
   state.counters["peak_rss_MB"] = double(kb) / 1024.0;
-  state.SetLabel(std::string(window ? "window (GPU path)" : "software path") + ", " + std::to_string(pages) +
-                 " pages at 1080x1920");
+  state.SetLabel((window ? "window (" + compositor + " compositor)" : std::string("software painter")) +
+                 ", " + std::to_string(pages) + " pages at 1080x1920");
 }
 BENCHMARK(BM_PeakMemoryTwentyPages)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,5 +1,9 @@
 #include "bench_support.hpp"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -77,6 +81,38 @@ const BusyScreen& busiestScreen(bool exerciseOnly) {
     return std::pair{any, exercise};
   }();
   return exerciseOnly ? best.second : best.first;
+}
+
+static double seconds(const rusage& u) {
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return seconds(u);
+}
+
+double threadCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return seconds(u);
+}
+
+static double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+CpuMeter::CpuMeter() : process_(processCpuSeconds()), thread_(threadCpuSeconds()), wall_(wallSeconds()) {}
+
+void CpuMeter::report(benchmark::State& state) const {
+  double n = std::max<double>(1, double(state.iterations()));
+  double process = processCpuSeconds() - process_, thread = threadCpuSeconds() - thread_;
+  double wall = std::max(1e-9, wallSeconds() - wall_);
+  state.counters["process_ms"] = process * 1e3 / n;  // CPU per frame, every thread
+  state.counters["main_ms"] = thread * 1e3 / n;      // CPU per frame, the drawing thread
+  state.counters["process_cores"] = process / wall;  // CPU seconds per second
 }
 
 }  // namespace morur::bench

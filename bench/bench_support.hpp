@@ -2,6 +2,8 @@
 // lesson screen that draws the most.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,5 +37,21 @@ struct BusyScreen {
   std::string label() const;  // "page 23 (menu), 117 graphics"
 };
 const BusyScreen& busiestScreen(bool exerciseOnly);
+
+// CPU seconds used so far by the whole process (all threads: the GL driver's, the loaders') and
+// by the calling thread alone.
+double processCpuSeconds();
+double threadCpuSeconds();
+
+// Adds, per iteration and per second of wall time, the CPU the whole process and the measuring
+// thread used between construction and `report`.
+class CpuMeter {
+ public:
+  CpuMeter();
+  void report(benchmark::State& state) const;
+
+ private:
+  double process_, thread_, wall_;
+};
 
 }  // namespace morur::bench

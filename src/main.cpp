@@ -16,6 +16,7 @@
 #include "backends/raster/asset_decoder.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
+#include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/content_search.hpp"
 
@@ -28,6 +29,9 @@ constexpr const char* kUsage =
     "  --script FILE|-     run the scenario script FILE (- reads standard input)\n"
     "  --window            run the script (or the app) in the real window\n"
     "  --fullscreen        fill the screen (window only)\n"
+    "  --stay              after the script, go on in real time until the window closes (window only)\n"
+    "  --renderer gpu|software  composite with the GPU or in software (window only; default: software\n"
+    "                      where OpenGL runs on the processor; MORUR_RENDERER says the same)\n"
     "  --content DIR       the content folder (default: ../share/morur beside the binary, then\n"
     "                      the one the build was made with)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
@@ -37,8 +41,8 @@ constexpr const char* kUsage =
     "The scenario language is described in docs/scenario.md.\n";
 
 struct Options {
-  bool headless = false, window = false, fullscreen = false, trace = false;
-  std::optional<std::string> script, content, arch;
+  bool headless = false, window = false, fullscreen = false, trace = false, stay = false;
+  std::optional<std::string> script, content, arch, renderer;
   std::optional<uint64_t> seed;
 };
 
@@ -112,6 +116,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--fullscreen") {
       noValue();
       o.fullscreen = true;
+    } else if (flag == "--stay") {
+      noValue();
+      o.stay = true;
     } else if (flag == "--trace") {
       noValue();
       o.trace = true;
@@ -124,6 +131,11 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--arch") {
       o.arch = takeValue();
       if (o.arch->empty()) throw UsageError{"--arch needs a name"};
+    } else if (flag == "--renderer") {
+      o.renderer = takeValue();
+      if (*o.renderer != "gpu" && *o.renderer != "software") {
+        throw UsageError{"--renderer takes gpu or software, not \"" + *o.renderer + "\""};
+      }
     } else if (flag == "--seed") {
       o.seed = parseSeed(takeValue());
     } else {
@@ -133,6 +145,8 @@ Options parse(const std::vector<std::string>& args, bool& help) {
   if (help) return o;
   if (o.headless && o.window) throw UsageError{"--headless and --window exclude each other"};
   if (o.headless && o.fullscreen) throw UsageError{"--fullscreen needs the window, not --headless"};
+  if (o.headless && o.renderer) throw UsageError{"--renderer needs the window, not --headless"};
+  if (o.stay && (o.headless || !o.script)) throw UsageError{"--stay needs --window and --script"};
   if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
   return o;
 }
@@ -177,6 +191,8 @@ int runHeadless(const Options& o) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The window's question to a helper process of its own: which renderer does SDL give here?
+  if (args == std::vector<std::string>{"--probe-renderer"}) return morur::probeRenderer();
   Options o;
   bool help = false;
   try {
@@ -195,6 +211,8 @@ int main(int argc, char** argv) {
   w.contentDir = contentDir(o);
   if (w.contentDir.empty()) return 1;
   w.fullscreen = o.fullscreen;
+  w.renderer = o.renderer.value_or("");
+  w.stay = o.stay;
   w.arch = o.arch.value_or("");
   w.seed = o.seed.value_or(0);
   w.script = o.script.value_or("");

@@ -154,6 +154,29 @@ int64_t Stage::nextTickMicros() const {
   return int64_t(tickCount_ + 1) * 1000000 / fps;
 }
 
+int64_t Stage::nextTimerMicros() const {
+  int64_t next = INT64_MAX;
+  for (const auto& t : timers_) next = std::min(next, t->due());
+  return next;
+}
+
+static bool anyPlaying(Node& n) {
+  if (Clip* c = n.asClip(); c && c->isPlaying()) return true;
+  for (const auto& child : n.children()) {
+    if (anyPlaying(*child)) return true;
+  }
+  return false;
+}
+
+bool Stage::needsTicks() const {
+  if (!tickEntries_.empty()) return true;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    if (!posted_.empty()) return true;
+  }
+  return anyPlaying(*stageNode_);
+}
+
 uint64_t Stage::addTimer(double interval, std::function<void()> fn) {
   auto t = std::make_shared<Timer>();
   t->id = ++timerSeq_;
@@ -315,8 +338,11 @@ void Stage::load(Node& into, const std::string& path) {
 }
 
 void Stage::postToMain(std::function<void()> fn) {
-  std::lock_guard<std::mutex> lock(postedMutex_);
-  posted_.push_back(std::move(fn));
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  if (wake_) wake_();
 }
 
 void Stage::drainPosted() {

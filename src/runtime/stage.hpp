@@ -68,6 +68,12 @@ class Stage {
   double now() const { return double(now_) / 1e6; }
   // When the next frame tick falls due.
   int64_t nextTickMicros() const;
+  // When the next timer falls due (INT64_MAX: no timer).
+  int64_t nextTimerMicros() const;
+  // Whether a tick would do anything: tick listeners or one-shots, completions waiting, or a
+  // playing clip on the screen. When not, a backend on real time may sleep until the next timer
+  // or event instead of ticking (the ticks it then runs at once change nothing).
+  bool needsTicks() const;
   // Moves the clock forward to `t`, firing timers and ticks as they fall due, in time order (a timer
   // due at the same moment as a tick fires first).
   void advanceTo(int64_t t);
@@ -120,6 +126,8 @@ class Stage {
   Node& application() { return *application_; }
   // Thread-safe: runs fn on the runtime's thread at the start of the next tick.
   void postToMain(std::function<void()> fn);
+  // Called, on the posting thread, after each postToMain: a sleeping loop wakes up for it.
+  void setWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
   // Arrival and leaving notices for nodes that came onto or left the screen (tree order).
   void deliverArrivals(const std::vector<std::shared_ptr<Node>>& nodes);
@@ -174,8 +182,9 @@ class Stage {
   bool dirty_ = true;
 
   std::mt19937_64 rng_{1};
-  std::mutex postedMutex_;
+  mutable std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
+  std::function<void()> wake_;
 };
 
 }  // namespace morur

@@ -219,5 +219,41 @@ TEST(Clock, TimersRepeatUntilCancelledAndStartFromTheMomentTheyAreAdded) {
   EXPECT_EQ(record, (Lines{"self@30000", "late@55000", "self@60000", "late@70000"}));
 }
 
+TEST(Tick, AStageWithNothingToTickSaysSoAndWhenItsNextTimerFalls) {
+  World w;
+  w.b.symbol("Root", 1);
+  w.b.symbol("K", 3, "Scripted");
+  w.b.place("Root", "K", "k", 1, 1);
+  w.start();
+  Stage& st = *w.stage;
+  clipAt(st, "root").stop();
+  EXPECT_TRUE(st.needsTicks()) << "k plays";
+  clipAt(st, "k").stop();
+  EXPECT_FALSE(st.needsTicks());
+  EXPECT_EQ(st.nextTimerMicros(), INT64_MAX);
+
+  st.advanceTo(100000);
+  uint64_t id = st.addTimer(0.25, [] {});
+  EXPECT_EQ(st.nextTimerMicros(), 350000);
+  EXPECT_FALSE(st.needsTicks()) << "a timer needs no tick";
+  st.cancelTimer(id);
+
+  int woken = 0;
+  st.setWake([&] { ++woken; });
+  st.postToMain([] {});
+  EXPECT_EQ(woken, 1);
+  EXPECT_TRUE(st.needsTicks()) << "a completion waits for the next tick";
+  w.ticks(1);
+  EXPECT_FALSE(st.needsTicks());
+  st.nextTick([] {});
+  EXPECT_TRUE(st.needsTicks()) << "a one-shot";
+  w.ticks(1);
+  st.onTick({&w, "L"}, [] {});
+  EXPECT_TRUE(st.needsTicks()) << "a listener";
+  st.offTick({&w, "L"});
+  clipAt(st, "k").play();
+  EXPECT_TRUE(st.needsTicks());
+}
+
 }  // namespace
 }  // namespace morur::testing

@@ -2,8 +2,10 @@
 // cairo image surface of any size: the stage letterboxed into it (black bars, a white stage), each
 // graphic rasterised at the density it is shown at and kept in a cache until it changes, placed
 // with its node's transform and opacity (plain upright rectangles are filled directly).
-// Screenshots and the golden-image tests use this.
-// Depends on: cairo, rasterizer, raster_cache, letterbox, runtime draw_list and stage.
+// `paint` draws the whole frame (screenshots, the golden-image tests); `paintChanges` draws only
+// the damaged region onto a target that still holds the last frame this painter drew into it (the
+// window's surface), and gives the region so that the caller shows only those pixels.
+// Depends on: cairo, rasterizer, raster_cache, letterbox, runtime draw_list, damage and stage.
 #pragma once
 
 #include <cairo.h>
@@ -12,6 +14,7 @@
 
 #include "backends/raster/raster_cache.hpp"
 #include "backends/raster/rasterizer.hpp"
+#include "runtime/damage.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
@@ -22,6 +25,12 @@ class FramePainter {
 
   // Paints the current frame of `stage` over the whole of `target` (an image surface).
   void paint(Stage& stage, cairo_surface_t* target);
+  // Paints what changed since the last frame painted into `target`, which must still hold it; the
+  // whole frame when there is none (the first, another target or size, after `invalidate`).
+  // Returns the region painted (empty: the target already shows this frame).
+  const DamageRegion& paintChanges(Stage& stage, cairo_surface_t* target);
+  // The next `paintChanges` paints the whole frame.
+  void invalidate() { damage_.invalidate(); }
   // True when an animation in the last painted frame will show another frame later.
   bool moving() const { return moving_; }
   // Nodes with a cached raster, and the distinct rasters they share.
@@ -32,11 +41,32 @@ class FramePainter {
   struct Painted {
     std::shared_ptr<RasterImage> image;
     std::shared_ptr<cairo_surface_t> surface;
+    PixelBox ink;
   };
+  // One item of the frame, ready to paint.
+  struct Ready {
+    bool solid = false;
+    Color color;
+    Rect box;  // output pixels covered
+    Affine placement;
+    double alpha = 1;
+    std::shared_ptr<const Painted> painted;
+  };
+  // Builds the draw list, looks every raster up (making the stale ones) and compares with the last
+  // frame painted into `target`.
+  void prepare(Stage& stage, cairo_surface_t* target);
+  void draw(cairo_surface_t* target, const DamageRegion& region);
+
   Rasterizer& rasterizer_;
   RasterCache<std::shared_ptr<const Painted>> cache_;
   SharedRasters<const Painted> shared_;
   std::vector<DrawItem> items_;
+  std::vector<Ready> ready_;
+  std::vector<DamageItem> looks_;
+  DamageTracker damage_;
+  DamageRegion whole_{true, {}};
+  const void* lastTarget_ = nullptr;
+  Rect stageArea_;
   bool moving_ = false;
 };
 

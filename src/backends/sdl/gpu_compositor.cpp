@@ -27,6 +27,7 @@ GpuCompositor::GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer)
 }
 
 GpuCompositor::~GpuCompositor() {
+  frame_.reset();
   cache_.clear();
   shared_.sweep();
   pool_.reset();
@@ -108,6 +109,7 @@ GpuCompositor::Texture GpuCompositor::upload(const RasterImage& image) {
   t.originX = image.originX;
   t.originY = image.originY;
   t.density = image.density;
+  t.ink = inkBounds(image);
   return t;
 }
 
@@ -154,86 +156,105 @@ void GpuCompositor::place(const Texture& t, const Affine& m, double alpha) {
   SDL_RenderGeometry(renderer_, tex, quad, 4, indices, 6);
 }
 
-namespace {
-
-// FNV-1a over the bytes of plain values.
-struct FrameHash {
-  uint64_t h = 1469598103934665603ull;
-  template <class T>
-  void add(const T& v) {
-    const auto* p = reinterpret_cast<const unsigned char*>(&v);
-    for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ p[i]) * 1099511628211ull;
+void GpuCompositor::drawArea(const Rect& area) {
+  SDL_Rect clip{int(area.x), int(area.y), int(area.w), int(area.h)};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &clip);
+  Rect inside{std::max(area.x, stageArea_.x), std::max(area.y, stageArea_.y), 0, 0};
+  inside.w = std::min(area.right(), stageArea_.right()) - inside.x;
+  inside.h = std::min(area.bottom(), stageArea_.bottom()) - inside.y;
+  if (inside.empty()) return;
+  SDL_Rect stageClip{int(inside.x), int(inside.y), int(inside.w), int(inside.h)};
+  SDL_RenderSetClipRect(renderer_, &stageClip);
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  SDL_RenderFillRect(renderer_, &stageClip);
+  for (const Ready& r : ready_) {
+    if (!r.box.intersects(inside)) continue;
+    if (r.solid) {
+      // A plain rectangle needs no texture.
+      SDL_SetRenderDrawBlendMode(renderer_, r.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, r.color.r, r.color.g, r.color.b, r.color.a);
+      SDL_FRect f{float(r.box.x), float(r.box.y), float(r.box.w), float(r.box.h)};
+      SDL_RenderFillRectF(renderer_, &f);
+      continue;
+    }
+    place(*r.texture, r.placement, r.alpha);
   }
-};
-
-}  // namespace
+}
 
 bool GpuCompositor::draw(Stage& stage, bool force) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const ContentLibrary& lib = stage.library();
   const Letterbox layout = fitStage(lib.stageWidth, lib.stageHeight, w, h);
+  stageArea_ = layout.pixelRect();
 
   items_.clear();
   buildDrawList(stage.stageNode(), items_);
-  frames_.resize(items_.size());
+  ready_.clear();
+  looks_.clear();
   double now = stage.now();
-  FrameHash hash;
-  hash.add(w), hash.add(h);
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const DrawItem& item = items_[i];
-    frames_[i] = rasterizer_.frameOf(*item.graphic, now);
-    hash.add(item.node), hash.add(item.version), hash.add(item.transform), hash.add(item.alpha),
-        hash.add(frames_[i]);
-  }
-  if (hash.h == 0) hash.h = 1;
-  if (!force && hash.h == lastFrame_) return false;
-  lastFrame_ = hash.h;
-
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  Rect area = layout.pixelRect();
-  SDL_Rect stageRect{int(area.x), int(area.y), int(area.w), int(area.h)};
-  SDL_RenderSetClipRect(renderer_, &stageRect);
-  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  SDL_RenderFillRect(renderer_, &stageRect);
-
   cache_.beginFrame();
   moving_ = false;
   Affine view = layout.toPixels();
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const DrawItem& item = items_[i];
+  for (const DrawItem& item : items_) {
     Affine toPx = item.transform.then(view);
+    Ready r;
+    r.alpha = item.alpha;
     Rect fill;
-    Color color;
-    if (solidRect(*item.graphic, toPx, item.alpha, fill, color)) {
-      // A plain rectangle needs no texture.
-      SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-      SDL_FRect r{float(fill.x), float(fill.y), float(fill.w), float(fill.h)};
-      SDL_RenderFillRectF(renderer_, &r);
-      continue;
+    int frame = -1;
+    if (solidRect(*item.graphic, toPx, item.alpha, fill, r.color)) {
+      r.solid = true;
+      r.box = fill;
+    } else {
+      double density = densityFor(toPx);
+      if (!(density > 1e-6)) continue;
+      frame = rasterizer_.frameOf(*item.graphic, now);
+      moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
+      bool stale = false;
+      auto& entry = cache_.lookup(item, frame, density, stale);
+      if (stale) {
+        entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
+          return upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
+        });
+      }
+      if (!entry.payload || !entry.payload->texture) continue;
+      const Texture& t = *entry.payload;
+      r.texture = entry.payload;
+      r.placement = imagePlacement(toPx, t.originX, t.originY, t.density);
+      r.box = r.placement.mapRect({double(t.ink.x), double(t.ink.y), double(t.ink.w), double(t.ink.h)});
     }
-    double density = densityFor(toPx);
-    if (!(density > 1e-6)) continue;
-    int frame = frames_[i];
-    moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
-    bool stale = false;
-    auto& entry = cache_.lookup(item, frame, density, stale);
-    if (stale) {
-      entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
-        return upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
-      });
-    }
-    if (!entry.payload || !entry.payload->texture) continue;
-    const Texture& t = *entry.payload;
-    place(t, imagePlacement(toPx, t.originX, t.originY, t.density), item.alpha);
+    looks_.push_back(DamageItem::of(item, view, frame, r.box));
+    ready_.push_back(std::move(r));
   }
   cache_.sweep();
   shared_.sweep();
+
+  keepFrames_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
+  if (keepFrames_ && (!frame_ || frameW_ != w || frameH_ != h) && w > 0 && h > 0) {
+    frame_.reset();
+    damage_.invalidate();
+    if (SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+      frame_ = std::shared_ptr<SDL_Texture>(t, SDL_DestroyTexture);
+      frameW_ = w, frameH_ = h;
+    }
+  }
+  keepFrames_ = keepFrames_ && frame_;
+  if (force || !keepFrames_) damage_.invalidate();
+  const DamageRegion& region = damage_.compare(looks_, w, h);
+  if (region.empty()) return false;
+
+  if (keepFrames_) SDL_SetRenderTarget(renderer_, frame_.get());
+  for (const Rect& area : region.areas({0, 0, double(w), double(h)})) drawArea(area);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  if (keepFrames_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_.get(), nullptr, nullptr);
+  }
   return true;
 }
 

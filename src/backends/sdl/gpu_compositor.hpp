@@ -9,6 +9,9 @@
 // un-premultiplied on upload and drawn with ordinary alpha blending. Textures no longer used are
 // kept in a small pool and refilled for the next raster of the same size (an animation's next
 // frame, the next page's background) instead of being made again.
+// Where the renderer has render targets, frames are drawn into a kept copy of the last frame (a
+// target texture): only the damaged region is drawn again, clipped to it, and the copy is then put
+// on the screen; without them every frame is drawn whole.
 // Depends on: SDL2, the rasterisers, runtime draw_list and stage.
 #pragma once
 
@@ -20,6 +23,7 @@
 #include "backends/raster/letterbox.hpp"
 #include "backends/raster/raster_cache.hpp"
 #include "backends/raster/rasterizer.hpp"
+#include "runtime/damage.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
@@ -34,12 +38,20 @@ class GpuCompositor {
   // Draws the current frame into the renderer's target (the caller presents it). Returns false,
   // drawing nothing, when the frame would show exactly what the last one drawn showed (the same
   // graphics, versions, transforms, opacities and animation frames at the same output size), unless
-  // `force` (the window's contents were lost, a read-back needs the pixels).
+  // `force` (the window's contents were lost, a read-back needs the pixels), which draws it whole.
   bool draw(Stage& stage, bool force = false);
+  // The region the last `draw` drew again (full when it drew everything).
+  const DamageRegion& damage() const { return damage_.region(); }
+  // Whether frames are kept in a target texture and drawn only where they changed.
+  bool keepsFrames() const { return keepFrames_; }
+  // The kept copy of the last frame drawn (null when frames are not kept).
+  SDL_Texture* frameTexture() const { return keepFrames_ ? frame_.get() : nullptr; }
   // True when an animation in the last frame drawn will show another frame later.
   bool moving() const { return moving_; }
   // Forgets every texture (after the renderer lost them).
   void dropTextures() {
+    frame_.reset();
+    damage_.invalidate();
     cache_.clear();
     shared_.sweep();
     pool_ = std::make_shared<Pool>();
@@ -53,6 +65,7 @@ class GpuCompositor {
     std::shared_ptr<SDL_Texture> texture;
     int width = 0, height = 0;
     double originX = 0, originY = 0, density = 1;
+    PixelBox ink;  // where its pixels are not fully transparent
   };
   // Unused textures by size, refilled instead of made anew; at most kPoolBytes of them.
   struct Pool {
@@ -63,8 +76,18 @@ class GpuCompositor {
     SDL_Texture* take(int w, int h);
     void give(SDL_Texture* t);
   };
+  // One item of the frame, ready to draw.
+  struct Ready {
+    bool solid = false;
+    Color color;
+    Rect box;  // output pixels covered
+    Affine placement;
+    double alpha = 1;
+    std::shared_ptr<const Texture> texture;
+  };
   Texture upload(const RasterImage& image);
   void place(const Texture& t, const Affine& m, double alpha);
+  void drawArea(const Rect& area);
 
   SDL_Renderer* renderer_;
   Rasterizer& rasterizer_;
@@ -75,8 +98,13 @@ class GpuCompositor {
   RasterCache<std::shared_ptr<const Texture>> cache_;
   SharedRasters<const Texture> shared_;
   std::vector<DrawItem> items_;
-  std::vector<int> frames_;
-  uint64_t lastFrame_ = 0;  // what the last frame drawn showed (a hash), 0 before the first
+  std::vector<Ready> ready_;
+  std::vector<DamageItem> looks_;
+  DamageTracker damage_;
+  Rect stageArea_;
+  bool keepFrames_ = false;
+  std::shared_ptr<SDL_Texture> frame_;  // the kept copy of the last frame
+  int frameW_ = 0, frameH_ = 0;
   std::vector<uint32_t> scratch_;
   bool moving_ = false;
 };

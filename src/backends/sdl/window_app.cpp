@@ -1,5 +1,7 @@
 #include "backends/sdl/window_app.hpp"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <future>
@@ -40,6 +42,10 @@ int runWindowApp(const WindowOptions& options) {
   SessionSetup setup;
   setup.options = options;
   setup.scripted = script != nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+  // The window asks this program, run again as a helper, which renderer SDL gives here.
+  if (access("/proc/self/exe", X_OK) == 0) setup.probeCommand = {"/proc/self/exe", "--probe-renderer"};
+#endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
     auto size = readStageSize(options.contentDir);
@@ -71,7 +77,12 @@ int runWindowApp(const WindowOptions& options) {
       return 0;
     }
     WindowHost host(*session);
-    return runScenario(*script, std::cout, std::cerr, host);
+    int status = runScenario(*script, std::cout, std::cerr, host);
+    if (status == 0 && options.stay && !host.exited()) {
+      std::cout.flush();
+      session->run();
+    }
+    return status;
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "morur: " << e.what() << '\n';

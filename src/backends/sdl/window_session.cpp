@@ -4,10 +4,22 @@
 #include <malloc.h>
 #endif
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "backends/raster/png_io.hpp"
 
@@ -18,8 +30,129 @@ std::unique_ptr<WindowSession> WindowSession::open(std::shared_ptr<const Content
   return open([library] { return library; }, setup, error);
 }
 
+namespace {
+
+// The name of the OpenGL renderer behind the current context ("" when there is none).
+std::string glRendererName() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Asks another process which renderer SDL gives here: `command` (this program with
+// --probe-renderer) opens a hidden window with an accelerated renderer and prints
+// "NAME<tab>GL RENDERER". Nothing when it cannot tell (it could not start, failed or took too long).
+std::optional<std::pair<std::string, std::string>> probeElsewhere(const std::vector<std::string>& command) {
+  if (command.empty()) return std::nullopt;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return std::nullopt;
+  }
+  std::string out;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      out.clear();
+      break;
+    }
+    char buf[512];
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto tab = out.find('\t');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || tab == std::string::npos) return std::nullopt;
+  std::string gl = out.substr(tab + 1);
+  while (!gl.empty() && (gl.back() == '\n' || gl.back() == '\r')) gl.pop_back();
+  return std::pair{out.substr(0, tab), gl};
+}
+
+// Whether the system shows any GPU device at all. On a desktop Linux without one (a virtual machine,
+// a container), whatever OpenGL SDL would get runs on the processor.
+bool gpuDevicePresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const char* dev : {"/dev/nvidia0", "/dev/dxg"}) {
+    if (std::filesystem::exists(dev, ec)) return true;
+  }
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;  // not known here: ask the renderer
+#endif
+}
+
+}  // namespace
+
+int probeRenderer() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  int status = 1;
+  if (SDL_Window* w = SDL_CreateWindow("morur", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+      SDL_RendererInfo info;
+      std::string name = SDL_GetRendererInfo(r, &info) == 0 ? info.name : "";
+      std::string gl = name.rfind("opengl", 0) == 0 ? glRendererName() : "";
+      std::cout << name << '\t' << gl << '\n' << std::flush;
+      status = name.empty() ? 1 : 0;
+      SDL_DestroyRenderer(r);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_Quit();
+  return status;
+}
+
+bool emulatedGl(const std::string& name) {
+  std::string low;
+  for (char c : name) low += char(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader"}) {
+    if (low.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library, const SessionSetup& setup,
                                                    std::string& error) {
+  // Which compositor: forced by the command line or the environment, else chosen below by the
+  // renderer SDL gives.
+  std::string choice = setup.options.renderer, why;
+  if (!choice.empty()) {
+    why = "chosen by --renderer";
+  } else if (const char* env = std::getenv("MORUR_RENDERER"); env && *env) {
+    choice = env;
+    why = "chosen by MORUR_RENDERER";
+  }
+  if (!choice.empty() && choice != "gpu" && choice != "software") {
+    error = "--renderer and MORUR_RENDERER take gpu or software, not \"" + choice + "\"";
+    return nullptr;
+  }
 #if defined(__GLIBC__)
   // Rasters and textures are large blocks made and freed on every page change. A fixed threshold
   // keeps them mapped on their own and handed back to the system when freed; glibc would otherwise
@@ -39,6 +172,9 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software path's window surface is the system's own framebuffer, not a texture drawn
+  // through another renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -54,21 +190,81 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     w = std::max(1, int(std::lround(double(w) * usable.h / h)));
     h = usable.h;
   }
-  s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  // Where the compositor is still to be chosen, another process tells which renderer SDL gives
+  // here, so that a window that paints in software never loads the GL driver (LLVM, for
+  // llvmpipe, stays in the process once loaded). Failing that the window asks in this process,
+  // hidden until it knows; one that turns out to paint in software is opened again without OpenGL.
+  bool probed = false;
+  if (choice.empty() && !gpuDevicePresent()) {
+    choice = "software";
+    why = "no GPU device in /dev (dri, nvidia0, dxg), so OpenGL would run on the processor";
+  } else if (choice.empty()) {
+    if (auto given = probeElsewhere(setup.probeCommand)) {
+      auto& [name, gl] = *given;
+      bool emulated = name == "software" || emulatedGl(gl);
+      why = (gl.empty() ? "SDL's " + name + " renderer" : "OpenGL is " + gl) +
+            (emulated ? ", which runs on the processor" : "");
+      choice = emulated ? "software" : "gpu";
+      probed = true;
+    }
+  }
+  const bool probe = choice.empty();
+  s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                flags | (probe ? SDL_WINDOW_HIDDEN : 0));
   if (!s->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  Uint32 rflags = SDL_RENDERER_ACCELERATED | (setup.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  s->renderer_ = SDL_CreateRenderer(s->window_, -1, rflags);
-  if (!s->renderer_) {
-    if (traceOut)
-      *traceOut << "trace: no accelerated renderer (" << SDL_GetError() << "); drawing in software\n";
-    s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (choice != "software") {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (setup.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    s->renderer_ = SDL_CreateRenderer(s->window_, -1, rflags);
+    std::string found;
+    if (!s->renderer_) {
+      found = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+      s->renderer_ = SDL_CreateRenderer(s->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s->renderer_) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return nullptr;
+    }
+    SDL_RendererInfo info;
+    std::string name = SDL_GetRendererInfo(s->renderer_, &info) == 0 ? info.name : "";
+    std::string gl = name.rfind("opengl", 0) == 0 ? glRendererName() : "";
+    if (found.empty()) found = gl.empty() ? "SDL's " + name + " renderer" : "OpenGL is " + gl;
+    if (choice.empty()) {
+      bool emulated = name == "software" || emulatedGl(gl);
+      why = found + (emulated ? ", which runs on the processor" : "");
+      if (emulated) {
+        SDL_DestroyRenderer(s->renderer_);
+        s->renderer_ = nullptr;
+        SDL_DestroyWindow(s->window_);
+        // Closing the display connection unloads the GL driver, which is kept per connection.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+          error = std::string("cannot start the video system again: ") + SDL_GetError();
+          return nullptr;
+        }
+#if defined(__GLIBC__)
+        malloc_trim(0);  // what the GL driver's threads had allocated goes back to the system
+#endif
+        s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!s->window_) {
+          error = std::string("cannot open a window: ") + SDL_GetError();
+          return nullptr;
+        }
+      } else {
+        SDL_ShowWindow(s->window_);
+      }
+    } else {
+      if (!probed) why += "; " + found;
+    }
   }
   if (!s->renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+    std::string surfaceError;
+    if (!s->attachSurface(surfaceError)) {
+      error = "cannot draw in the window: " + surfaceError;
+      return nullptr;
+    }
   }
 
   s->library_ = library();
@@ -102,13 +298,19 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
                     SDL_GetPerformanceCounter());
   }
   s->rasterizer_ = std::make_unique<Rasterizer>(lib.dir, read, trace);
-  s->compositor_ = std::make_unique<GpuCompositor>(s->renderer_, *s->rasterizer_);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(s->renderer_, &info) == 0) {
-    s->platform_->trace(std::string("window: renderer ") + info.name +
+  if (s->renderer_) {
+    s->compositor_ = std::make_unique<GpuCompositor>(s->renderer_, *s->rasterizer_);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(s->renderer_, &info);
+    s->platform_->trace(std::string("window: gpu compositor on SDL's ") + info.name + " renderer, " +
                         (s->compositor_->premultiplied()
-                             ? ", premultiplied blending"
-                             : ", straight alpha (pixels un-premultiplied on upload)"));
+                             ? "premultiplied blending"
+                             : "straight alpha (pixels un-premultiplied on upload)") +
+                        " (" + why + ")");
+  } else {
+    s->painter_ = std::make_unique<FramePainter>(*s->rasterizer_);
+    s->platform_->trace("window: software compositor into the window surface, damaged rectangles only (" +
+                        why + ")");
   }
   s->input_ = std::make_unique<InputRouter>(*s->stage_);
   s->input_->setLifecycle(!setup.scripted);
@@ -116,10 +318,15 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
 
   WindowSession* self = s.get();
   s->stage_->setRenderer([self] { self->render(); });
-  // A playing animation shows a new frame on every tick.
-  s->stage_->onTick(HandlerKey{self, "window: animation frames"}, [self] {
-    if (self->compositor_->moving()) self->stage_->markDirty();
-  });
+  // A completion posted by another thread wakes the sleeping loop.
+  Uint32 wake = SDL_RegisterEvents(1);
+  if (wake != Uint32(-1)) {
+    s->stage_->setWake([wake] {
+      SDL_Event e{};
+      e.type = wake;
+      SDL_PushEvent(&e);
+    });
+  }
   return s;
 }
 
@@ -133,14 +340,86 @@ WindowSession::~WindowSession() {
   mixer_.reset();
   reader_.reset();  // joins its worker, which traces through the platform
   platform_.reset();
+  painter_.reset();
+  if (canvas_) cairo_surface_destroy(canvas_);
+  if (shadow_) SDL_FreeSurface(shadow_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_Quit();
 }
 
+bool WindowSession::attachSurface(std::string& error) {
+  if (canvas_) cairo_surface_destroy(canvas_);
+  if (shadow_) SDL_FreeSurface(shadow_);
+  canvas_ = nullptr;
+  shadow_ = nullptr;
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) {
+    error = SDL_GetError();
+    return false;
+  }
+  Uint32 format = surface_->format->format;
+  if ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) && !SDL_MUSTLOCK(surface_)) {
+    // cairo's own pixel layouts: paint straight into the window's pixels.
+    canvas_ = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(surface_->pixels),
+        format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, surface_->w,
+        surface_->h, surface_->pitch);
+  } else {
+    canvas_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface_->w, surface_->h);
+    shadow_ = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(canvas_), surface_->w,
+                                                 surface_->h, 32, cairo_image_surface_get_stride(canvas_),
+                                                 SDL_PIXELFORMAT_RGB888);
+    if (shadow_) SDL_SetSurfaceBlendMode(shadow_, SDL_BLENDMODE_NONE);
+  }
+  if (cairo_surface_status(canvas_) != CAIRO_STATUS_SUCCESS) {
+    error = "cannot paint into a window surface of " + std::to_string(surface_->w) + "x" +
+            std::to_string(surface_->h) + " pixels";
+    return false;
+  }
+  if (painter_) painter_->invalidate();
+  return true;
+}
+
+void WindowSession::showSurface(const DamageRegion& region) {
+  std::vector<SDL_Rect> rects;
+  for (const Rect& r : region.areas({0, 0, double(surface_->w), double(surface_->h)})) {
+    rects.push_back(SDL_Rect{int(r.x), int(r.y), int(r.w), int(r.h)});
+  }
+  if (shadow_) {
+    for (SDL_Rect r : rects) {
+      SDL_Rect to = r;
+      SDL_BlitSurface(shadow_, &r, surface_, &to);
+    }
+  }
+  if (region.full) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  }
+}
+
+void WindowSession::followAnimations(bool moving) {
+  if (moving == animating_) return;
+  animating_ = moving;
+  // A playing animation shows a new frame on every tick.
+  HandlerKey key{this, "window: animation frames"};
+  if (moving) {
+    stage_->onTick(key, [this] { stage_->markDirty(); });
+  } else {
+    stage_->offTick(key);
+  }
+}
+
 void WindowSession::updateLayout() {
   int pw = 0, ph = 0, ww = 0, wh = 0;
-  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  } else {
+    std::string error;
+    if (!attachSurface(error)) platform_->trace("window: " + error);
+    if (surface_) pw = surface_->w, ph = surface_->h;
+  }
   SDL_GetWindowSize(window_, &ww, &wh);
   input_->setLayout(pw, ph, ww, wh, fitStage(library_->stageWidth, library_->stageHeight, pw, ph));
 }
@@ -158,24 +437,60 @@ void WindowSession::start() {
 }
 
 void WindowSession::render() {
-  if (compositor_->draw(*stage_, redrawAll_)) {
-    SDL_RenderPresent(renderer_);
-    ++presented_;
+  if (renderer_) {
+    if (compositor_->draw(*stage_, redrawAll_)) {
+      SDL_RenderPresent(renderer_);
+      ++presented_;
+    }
+    followAnimations(compositor_->moving());
+  } else if (canvas_) {
+    if (redrawAll_) painter_->invalidate();
+    const DamageRegion& region = painter_->paintChanges(*stage_, canvas_);
+    if (!region.empty()) {
+      showSurface(region);
+      ++presented_;
+    }
+    followAnimations(painter_->moving());
   }
   redrawAll_ = false;
 }
 
 bool WindowSession::screenshot(const std::string& file, std::string& error) {
-  compositor_->draw(*stage_, true);
+  // The frame is brought up to date as the window would draw it (only where it changed), and the
+  // kept copy it was drawn onto is read: what the screen shows.
+  render();
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  std::vector<uint32_t> pixels(size_t(std::max(0, w)) * size_t(std::max(0, h)));
-  bool ok = w > 0 && h > 0 &&
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
-  SDL_RenderPresent(renderer_);
-  if (!ok) {
-    error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-    return false;
+  std::vector<uint32_t> pixels;
+  if (!renderer_) {
+    if (!canvas_) {
+      error = "the window has no surface to read";
+      return false;
+    }
+    w = cairo_image_surface_get_width(canvas_), h = cairo_image_surface_get_height(canvas_);
+    int stride = cairo_image_surface_get_stride(canvas_);
+    const unsigned char* data = cairo_image_surface_get_data(canvas_);
+    pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+      std::copy(row, row + w, pixels.begin() + long(y) * w);
+    }
+  } else {
+    bool kept = compositor_->keepsFrames() && compositor_->frameTexture();
+    if (!kept) compositor_->draw(*stage_, true);  // the back buffer holds this frame only until presented
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    pixels.resize(size_t(std::max(0, w)) * size_t(std::max(0, h)));
+    if (kept) SDL_SetRenderTarget(renderer_, compositor_->frameTexture());
+    bool ok = w > 0 && h > 0 &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    if (kept) {
+      SDL_SetRenderTarget(renderer_, nullptr);
+    } else {
+      SDL_RenderPresent(renderer_);
+    }
+    if (!ok) {
+      error = std::string("cannot read the window's pixels: ") + SDL_GetError();
+      return false;
+    }
   }
   // The frame is opaque, whatever the read-back left in the alpha channel.
   for (auto& p : pixels) p |= 0xFF000000u;
@@ -189,7 +504,7 @@ void WindowSession::handle(const SDL_Event& e, bool input) {
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      compositor_->dropTextures();
+      if (compositor_) compositor_->dropTextures();
       redrawAll_ = true;
       stage_->markDirty();
       return;
@@ -227,12 +542,15 @@ void WindowSession::run() {
   const double perMicro = 1e6 / double(SDL_GetPerformanceFrequency());
   const Uint64 base = SDL_GetPerformanceCounter();
   const int64_t frame = 1000000 / std::max(1, library_->frameRate);
-  int64_t skipped = 0;
+  int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
   while (!closed_ && !platform_->exited()) {
-    int64_t wait = stage_->nextTickMicros() - clock();
-    if (stage_->hasTimers()) wait = std::min<int64_t>(wait, 4000);
-    int ms = int(std::clamp<int64_t>((wait + 999) / 1000, 0, 1000));
+    // Sleep until the next event, the next timer, or (while anything plays or listens) the next
+    // tick; an unchanged screen with nothing playing costs nothing but a wake-up a second.
+    int64_t start = clock();
+    int64_t due = std::min(stage_->nextTimerMicros(), start + 1000000);
+    if (stage_->needsTicks()) due = std::min(due, stage_->nextTickMicros());
+    int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {
       handle(e, true);
@@ -240,11 +558,14 @@ void WindowSession::run() {
     }
     if (closed_ || platform_->exited()) break;
     int64_t now = clock();
-    if (now - stage_->nowMicros() > 250000) {
+    int64_t expected = std::max(stage_->nowMicros(), std::min(now, start + int64_t(ms) * 1000));
+    if (now - expected > 250000) {
       // A stall: the stage's clock takes up again one frame later instead of replaying it all.
-      skipped += now - stage_->nowMicros() - frame;
+      skipped += now - expected - frame;
       now = clock();
     }
+    // Ticks that fell due while nothing played change nothing, and a frame that shows what the
+    // screen shows is not presented.
     stage_->advanceTo(now);
     // Input and glides between ticks show at once.
     if (stage_->dirty() && !platform_->exited()) stage_->requestRedraw();
