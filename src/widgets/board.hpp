@@ -1,4 +1,4 @@
-// Board (class `Aslii_74`): the twelve-dynasty game of one lesson page, with its own copies of the
+// Board (the role the content's table of classes gives `Aslii_74`): the twelve-dynasty game of one lesson page, with its own copies of the
 // page chrome and of the overlays. Frame 1 (no stop) wires its chrome: `home` plays the board's own
 // `menoo` from frame 2 and `alamt` the board's own `help` from frame 2.
 //
@@ -27,7 +27,7 @@ class Board : public Clip {
  public:
   Board(Stage& stage, const SymbolDef& def, const Services& services)
       : Clip(stage, def), navigation_(services.navigation) {}
-  static constexpr const char* kClassName = "Aslii_74";
+  static constexpr const char* kRole = "Board";
   static constexpr int kItems = 12;
   // How long the marks of a check or a wrong drop stay, in frame ticks.
   static constexpr int kMarkTicks = 45;

@@ -15,14 +15,38 @@ namespace morur {
 
 namespace {
 
-void addMemberChildren(ContentChecks& checks) {
-  auto need = [&](std::string_view cls, int frame, std::string_view name, const std::string& why) {
-    checks.requiredChildren.push_back({std::string(cls), frame, frame, std::string(name), why});
-  };
-  for (const auto& m : MenuOverlay::members()) {
-    const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
-    for (const auto& b : m.buttons) need(m.className, m.openFrame, b.name, why);
+// The menu overlays the content's table of classes describes, in its order; a class whose settings
+// do not read is reported to `errors` (when given) and left out.
+using Menus = std::vector<std::pair<std::string, MenuOverlay::Member>>;
+
+Menus menusOf(const ContentLibrary& lib, std::vector<ContentError>* errors) {
+  Menus out;
+  for (const auto& [cls, settings] : roleSettings(lib.tables, MenuOverlay::kRole)) {
+    std::string error;
+    if (auto m = MenuOverlay::read(settings, error)) {
+      out.emplace_back(cls, *m);
+    } else if (errors) {
+      errors->push_back({lib.tables.at(kClassTable).file, "", 0, "tables.classes",
+                         "the class " + quoted(cls) + ": " + error});
+    }
   }
+  return out;
+}
+
+const MenuOverlay::Member* menuOf(const Menus& menus, const std::string& cls) {
+  for (const auto& [c, m] : menus) {
+    if (c == cls) return &m;
+  }
+  return nullptr;
+}
+
+void addMemberChildren(ContentChecks& checks) {
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, m] : menusOf(lib, nullptr)) {
+      const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
+      for (const auto& b : m.buttons) needs.push_back({cls, m.openFrame, m.openFrame, b.name, why});
+    }
+  });
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     for (const auto& [cls, settings] : roleSettings(lib.tables, HelpOverlay::kRole)) {
       const int back = HelpOverlay::backFrame(settings);
@@ -63,12 +87,12 @@ const int* openFrameOf(const Viewers& viewers, const std::string& cls) {
   return nullptr;
 }
 
-void checkSymbol(const SymbolDef& s, const std::set<std::string>& helps, const Viewers& viewers,
-                 std::vector<ContentError>& errors) {
-  if (const auto* m = MenuOverlay::memberFor(s.className)) {
+void checkSymbol(const SymbolDef& s, const Menus& menus, const std::set<std::string>& helps,
+                 const Viewers& viewers, std::vector<ContentError>& errors) {
+  if (const auto* m = menuOf(menus, s.className)) {
     if (s.frames <= m->openFrame) {
       frameError(s, errors,
-                 "a menu overlay of class " + quoted(m->className) + " opens on frame " +
+                 "a menu overlay of class " + quoted(s.className) + " opens on frame " +
                      std::to_string(m->openFrame) +
                      " and closes on the frames after it, so it needs more than " +
                      std::to_string(m->openFrame) + " frames, not " + std::to_string(s.frames));
@@ -100,8 +124,10 @@ void checkSymbol(const SymbolDef& s, const std::set<std::string>& helps, const V
 // picture explains, `help` may be that page's picture viewer: both openers of the root's `help` (go to
 // frame 2 and stop, go to frame 2 and play) open either viewer member, so the page's button shows the
 // picture.
-void checkRootOverlays(const SymbolDef& root, const std::vector<std::string>& helpClasses,
+void checkRootOverlays(const SymbolDef& root, const Menus& menus, const std::vector<std::string>& helpClasses,
                        const Viewers& viewers, std::vector<ContentError>& errors) {
+  std::string menuNames;
+  for (const auto& [c, m] : menus) menuNames += (menuNames.empty() ? "" : " or ") + c;
   std::string viewerNames;
   for (const auto& [c, frame] : viewers) viewerNames += (viewerNames.empty() ? "" : " or ") + c;
   const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
@@ -111,13 +137,13 @@ void checkRootOverlays(const SymbolDef& root, const std::vector<std::string>& he
     bool menu = p.name == "menoo", help = p.name == "help";
     if (!menu && !help) continue;
     const std::string cls = p.def ? p.def->className : "";
-    bool ok = menu ? MenuOverlay::memberFor(cls) != nullptr
-                   : helps.count(cls) != 0 || openFrameOf(viewers, cls) != nullptr;
+    bool ok =
+        menu ? menuOf(menus, cls) != nullptr : helps.count(cls) != 0 || openFrameOf(viewers, cls) != nullptr;
     if (ok) continue;
     errors.push_back(
         {root.file, root.id, p.from, "children",
          "the root's " + quoted(p.name) + " must be " +
-             (menu ? "a menu overlay (class Symbol16asdasd_47 or Symbol16asdasdcopy_132)"
+             (menu ? "a menu overlay (class " + menuNames + ")"
                    : "a help overlay (class " + helpNames + ") or a picture viewer (class " + viewerNames +
                          ")") +
              (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
@@ -128,7 +154,7 @@ void checkRootOverlays(const SymbolDef& root, const std::vector<std::string>& he
 }  // namespace
 
 void registerOverlayClasses(ClassRegistry& registry, const Services& services) {
-  for (const auto& m : MenuOverlay::members()) registry.add<MenuOverlay>(std::string(m.className), services);
+  registry.addRole<MenuOverlay>(MenuOverlay::kRole, services);
   registry.addRole<HelpOverlay>(HelpOverlay::kRole);
   registry.addRole<PictureViewer>(PictureViewer::kRole);
   registry.add<PictureHolder>(kPictureHolderClass);
@@ -138,6 +164,7 @@ void addOverlayChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const PageBook book = PageBook::of(lib);
+    const Menus menus = menusOf(lib, &errors);
     const auto helpClasses = classesOfRole(lib.tables, HelpOverlay::kRole);
     const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
     Viewers viewers;
@@ -145,7 +172,7 @@ void addOverlayChecks(ContentChecks& checks) {
       viewers.emplace_back(cls, PictureViewer::openFrame(settings));
     }
     for (const auto& [id, s] : lib.symbols) {
-      if (const auto* m = MenuOverlay::memberFor(s->className); m && !book.empty()) {
+      if (const auto* m = menuOf(menus, s->className); m && !book.empty()) {
         for (const auto& b : m->buttons) {
           if (b.kind != MenuOverlay::Button::Kind::GoToPage || b.lesson == 0 || book.pageOf(b.lesson))
             continue;
@@ -155,8 +182,8 @@ void addOverlayChecks(ContentChecks& checks) {
                                 ", which the table \"pages\" does not have"});
         }
       }
-      checkSymbol(*s, helps, viewers, errors);
-      if (s->className == "AppRoot") checkRootOverlays(*s, helpClasses, viewers, errors);
+      checkSymbol(*s, menus, helps, viewers, errors);
+      if (s->className == "AppRoot") checkRootOverlays(*s, menus, helpClasses, viewers, errors);
     }
   });
 }
