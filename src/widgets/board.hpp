@@ -1,6 +1,6 @@
-// Board (the role the content's table of classes gives `Aslii_74`): the twelve-dynasty game of one lesson page, with its own copies of the
-// page chrome and of the overlays. Frame 1 (no stop) wires its chrome: `home` plays the board's own
-// `menoo` from frame 2 and `alamt` the board's own `help` from frame 2.
+// Board (the role the content's table of classes gives `Aslii_74`): the twelve-dynasty game of one lesson
+// page, with its own copies of the page chrome and of the overlays. Frame 1 (no stop) wires its chrome:
+// `home` plays the board's own `menoo` from frame 2 and `alamt` the board's own `help` from frame 2.
 //
 // The game: the twelve items `itemc<k>_mc` start in a tray, their tray places shuffled; the pupil
 // drags each onto a zone. Item k belongs in zone `dropZone<k>_mc`. A right drop snaps the item to
