@@ -3,6 +3,8 @@
 
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-asan
+WEB_DIR      ?= build-web
+PORT         ?= 8080
 BUILD_TYPE   ?= RelWithDebInfo
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CLANG_FORMAT ?= $(shell command -v clang-format-14 2>/dev/null || command -v clang-format 2>/dev/null || echo clang-format-14)
@@ -11,7 +13,8 @@ ARGS         ?=
 FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
-.PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean
+.PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean \
+        configure-web web serve
 
 all: build
 
@@ -32,8 +35,21 @@ build: configure
 run: build
 	./$(BUILD_DIR)/morur $(ARGS)
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j$(JOBS)
+
+# The WebAssembly build: Debian's emscripten, a configure of its own (linking needs NODE_PATH).
+configure-web: deps
+	@test -f $(WEB_DIR)/build.ninja && $(call WERROR_SET,$(WEB_DIR)) || \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DMORUR_WERROR=ON
+
+web: configure-web
+	NODE_PATH=/usr/share/nodejs ninja -C $(WEB_DIR) -j$(JOBS)
+
+serve: web
+	@scripts/serve-web $(WEB_DIR) $(PORT)
 
 package: build
 	ninja -C $(BUILD_DIR) package
@@ -77,4 +93,4 @@ format-check:
 	else echo "format-check: no sources yet"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)
