@@ -76,12 +76,14 @@ bench: configure
 	./$(BUILD_DIR)/bench/morur_bench $(ARGS)
 	scripts/bench-window $(BENCH_WINDOW_ARGS) $(BUILD_DIR)/morur
 
-gallery: build
+# The gallery, then the same screens in the browser beside the native ones (gallery/browser/index.html).
+gallery: build web
 	@if [ -x scripts/gallery ]; then \
 	  scripts/gallery $(ARGS); \
 	else \
 	  echo "make gallery: scripts/gallery not present yet"; \
 	fi
+	node tests/web/gallery.js --native $(BUILD_DIR) --web $(WEB_DIR) --out gallery/browser
 
 format:
 	@files="$(FORMAT_FILES)"; \

@@ -94,9 +94,15 @@ async function openApp(page, url) {
   if (await page.evaluate(() => document.body.classList.contains('failed'))) throw new Error('the app did not start');
 }
 
+function webDir() {
+  const i = process.argv.indexOf('--web');
+  return path.resolve(i > 0 ? process.argv[i + 1] : path.join(__dirname, '../../build-web'));
+}
+
 // Runs `main`, reporting a skip (status 0 with the reason) when the browser tests cannot run.
 function run(name, main) {
-  const why = missing();
+  let why = missing();
+  if (!why && !fs.existsSync(path.join(webDir(), 'sw.js'))) why = `no browser build in ${webDir()} (make web)`;
   if (why) {
     console.log(`${name}: skipped: ${why}`);
     process.exit(0);
@@ -110,4 +116,4 @@ function run(name, main) {
   );
 }
 
-module.exports = { launch, serve, openApp, run, missing };
+module.exports = { launch, serve, openApp, run, missing, webDir };

@@ -10,6 +10,9 @@
 (function () {
   const canvas = document.getElementById('stage');
   const FS_ROOT = '/content/';
+  // Scripted (?scripted): the clock and the lifecycle move only by scenario scripts (the tests).
+  const scripted = new URLSearchParams(location.search).has('scripted');
+  const screenshots = new Map(); // file -> PNG data URL, taken by scripts
   let painter = null;
   let audio = null;
   let running = false;
@@ -31,7 +34,7 @@
   }
 
   function frame() {
-    if (!running) return;
+    if (!running || scripted) return;
     Module._morur_advance(performance.now() * 1000);
     requestAnimationFrame(frame);
   }
@@ -105,7 +108,7 @@
       }
     });
     document.addEventListener('visibilitychange', () => {
-      if (!running) return;
+      if (!running || scripted) return;
       const visible = document.visibilityState === 'visible';
       Module._morur_active(visible ? 1 : 0);
       if (visible) {
@@ -150,6 +153,33 @@
       },
       log: (line, trace) => (trace ? console.debug('trace: ' + line) : console.log('log: ' + line)),
       audio: null,
+      scripted,
+      screenshot(file) {
+        screenshots.set(file, canvas.toDataURL('image/png'));
+        return true;
+      },
+      // Every picture of the content decoded (scripts then show them from their first frame).
+      preload() {
+        const files = [];
+        const walk = (dir) => {
+          for (const name of Module.FS.readdir(FS_ROOT + dir)) {
+            if (name === '.' || name === '..') continue;
+            const p = dir ? dir + '/' + name : name;
+            if (Module.FS.isDir(Module.FS.stat(FS_ROOT + p).mode)) walk(p);
+            else if (p.endsWith('.svg')) files.push(p);
+          }
+        };
+        walk('');
+        return painter.preload(files);
+      },
+      // Runs scenario lines; resolves to { output, status, screenshots }.
+      runScript(lines) {
+        const text = UTF8ToString(Module.ccall('morur_script', 'number', ['string'], [lines]));
+        const status = Number(/status (\d+)\n$/.exec(text)[1]);
+        const shots = Object.fromEntries(screenshots);
+        screenshots.clear();
+        return { output: text.replace(/status \d+\n$/, ''), status, screenshots: shots };
+      },
     },
     preRun: [
       () => {

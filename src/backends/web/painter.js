@@ -260,6 +260,20 @@ class Painter {
     return img;
   }
 
+  // Decodes every picture of the content (`files`: their paths); resolves when all are ready.
+  preload(files) {
+    return Promise.all(
+      files.map((f) => {
+        const img = this.image(f);
+        if (!img || img.complete) return null;
+        return new Promise((resolve) => {
+          img.addEventListener('load', resolve);
+          img.addEventListener('error', resolve);
+        });
+      }),
+    );
+  }
+
   animation(entry) {
     if (entry.anim !== undefined) return entry.anim;
     entry.anim = null;

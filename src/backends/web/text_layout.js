@@ -6,8 +6,10 @@
 //  - Fonts: "Noto Sans Arabic" first for right-to-left text, "Noto Sans" first otherwise.
 //  - Lines wrap at the box width between words (after a space or a hyphen), inside a word only when
 //    the word alone is wider than the box; trailing spaces hang past the edge. "\n" ends a line.
-//  - A line is as high as its font's ascent plus descent; a left-to-right text holding Persian gives
-//    every line the Latin face's height. Lines are centred vertically in the box when asked.
+//  - A line is as high as the faces of its runs reach (Noto Sans Arabic for Persian and, in a
+//    right-to-left paragraph, for spaces, digits and signs; Noto Sans for Latin); in a left-to-right
+//    paragraph holding Persian each run is set to the Latin line height, centred on it. Lines are
+//    centred vertically in the box when asked.
 // Works in a page (canvas) and in node tests alike: `measure(font, text)` is handed in.
 'use strict';
 
@@ -95,42 +97,58 @@
     return lines;
   }
 
-  // metrics(font) gives {ascent, descent} of the first family of `font`.
+  // metrics(font) gives {ascent, descent} of the first family of `font` (a font of size 1000, for
+  // precision: browsers round these to whole pixels).
   function layout(g, measure, metrics) {
     const rtl = isRightToLeft(g);
     const list = families(g, rtl);
     const font = fontOf(g, list);
-    const primary = metrics(font);
-    let lineHeight = primary.ascent + primary.descent;
-    const mixed = !rtl && !g.font && holdsArabic(g.text);
-    const arabic = mixed ? metrics(fontOf(g, '"Noto Sans Arabic"')) : null;
+    const faceMetrics = (family) => {
+      const unit = metrics((g.bold ? 'bold ' : '') + '1000px ' + family);
+      return { ascent: (unit.ascent * g.size) / 1000, descent: (unit.descent * g.size) / 1000 };
+    };
+    const latin = faceMetrics('"Noto Sans"');
+    const arabic = faceMetrics('"Noto Sans Arabic"');
+    const custom = g.font ? faceMetrics(list) : null;
+    // A left-to-right paragraph holding Persian: every run is set to the Latin line's height, the
+    // difference shared above and below it (the taller Arabic run may still reach past the Latin one).
+    const fixed = !rtl && !g.font && holdsArabic(g.text) ? latin.ascent + latin.descent : 0;
+    const extents = (line) => {
+      if (custom) return custom;
+      const faces = [];
+      const neutral = /[^\p{L}]/u.test(line) || line === '';
+      if (holdsArabic(line) || (rtl && neutral)) faces.push(arabic);
+      if (/[A-Za-z\u00C0-\u024F]/.test(line) || (!rtl && neutral) || faces.length === 0) faces.push(latin);
+      let ascent = 0;
+      let descent = 0;
+      for (const f of faces) {
+        const shift = fixed ? (fixed - f.ascent - f.descent) / 2 : 0;
+        ascent = Math.max(ascent, f.ascent + shift);
+        descent = Math.max(descent, f.descent + shift);
+      }
+      return { ascent, descent };
+    };
     const lines = [];
     for (const paragraph of g.text.split('\n')) {
       for (const text of breakParagraph(paragraph, g.box[2], measure, font)) {
         const shown = text.replace(/ +$/, '');
-        let ascent = primary.ascent;
-        let descent = primary.descent;
-        if (mixed && holdsArabic(shown)) {
-          ascent = Math.max(ascent, arabic.ascent);
-          descent = Math.max(descent, arabic.descent);
-        }
-        lines.push({ text: shown, width: measure(font, shown), ascent, descent });
+        lines.push({ text: shown, width: measure(font, shown), ...extents(shown) });
       }
     }
     const widest = Math.max(0, ...lines.map((l) => l.width));
     const frame = g.box[2] > 0 ? g.box[2] : widest;
     const physical = g.align === 'center' ? 'center' : (g.align === 'start') === rtl ? 'right' : 'left';
-    const height = lines.length * lineHeight;
+    const height = lines.reduce((sum, l) => sum + l.ascent + l.descent, 0);
     let top = g.box[1];
     if (g.vcenter) top += (g.box[3] - height) / 2;
-    lines.forEach((l, i) => {
+    let y = top;
+    lines.forEach((l) => {
       const free = frame - l.width;
       l.x = g.box[0] + (physical === 'left' ? 0 : physical === 'right' ? free : free / 2);
-      // A line taller or shorter than its content shares the difference above and below.
-      const leading = lineHeight - (l.ascent + l.descent);
-      l.baseline = top + i * lineHeight + leading / 2 + l.ascent;
+      l.baseline = y + l.ascent;
+      y += l.ascent + l.descent;
     });
-    return { rtl, font, lines, lineHeight, top, height, widest };
+    return { rtl, font, lines, top, height, widest };
   }
 
   const api = { layout, isRightToLeft, holdsArabic, breakParagraph };

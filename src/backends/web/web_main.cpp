@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/app.hpp"
 #include "backends/web/web_session.hpp"
@@ -17,6 +18,8 @@ namespace {
 std::unique_ptr<morur::WebSession> session;
 }
 
+EM_JS(int, morurScripted, (), { return Module.morur.scripted ? 1 : 0; });
+
 int main() {
   morur::LoadResult content = morur::App::load("/content");
   if (!content.errors.empty() || !content.library) {
@@ -25,7 +28,7 @@ int main() {
     return 1;
   }
   try {
-    session = std::make_unique<morur::WebSession>(content.library);
+    session = std::make_unique<morur::WebSession>(content.library, morurScripted() != 0);
   } catch (const std::exception& e) {
     std::cerr << "morur: " << e.what() << '\n';
     morurStarted(0, 0, 0);
@@ -52,4 +55,10 @@ EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   if (session) session->repaint();
 }
 EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
+// Runs scenario lines (the browser tests); the result is valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* morur_script(const char* lines) {
+  static std::string result;
+  result = session ? session->runScript(lines) : "no app\nstatus 1\n";
+  return result.c_str();
+}
 }

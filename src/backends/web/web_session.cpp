@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <sstream>
+
 #include "app/app.hpp"
 #include "runtime/event.hpp"
 
@@ -14,6 +16,8 @@ EM_JS(void, morurSetMusic, (int owner, const char* file, int playing),
       { Module.morur.audio.music(owner, UTF8ToString(file), !!playing); });
 EM_JS(void, morurReleaseMusic, (int owner), { Module.morur.audio.release(owner); });
 EM_JS(void, morurStopAll, (), { Module.morur.audio.stopAll(); });
+EM_JS(int, morurScreenshot, (const char* file),
+      { return Module.morur.screenshot(UTF8ToString(file)) ? 1 : 0; });
 
 namespace morur {
 
@@ -55,14 +59,14 @@ void WebMixer::stopAll() {
   morurStopAll();
 }
 
-WebSession::WebSession(std::shared_ptr<const ContentLibrary> library)
+WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, bool scripted)
     : library_(std::move(library)),
       platform_("wasm32", double(library_->totalBytes())),
       mixer_(*library_, [this](const std::string& line) { platform_.trace(line); }),
       loader_(library_->dir, false),
       app_(library_) {
   stage_ = app_.createStage(platform_, mixer_, loader_);
-  stage_->seed(uint64_t(emscripten_get_now() * 1000));
+  if (!scripted) stage_->seed(uint64_t(emscripten_get_now() * 1000));
   mixer_.setClock([this] { return stage_ ? stage_->now() : lastNow_; });
   stage_->setRenderer([this] { paint(); });
   stage_->onTick(HandlerKey{this, "web: animation frames"}, [this] {
@@ -80,6 +84,20 @@ WebSession::~WebSession() {
 void WebSession::paint() { animating_ = painter_.paint(*stage_); }
 
 void WebSession::repaint() { stage_->requestRedraw(); }
+
+std::string WebSession::runScript(const std::string& lines) {
+  std::istringstream in(lines);
+  std::ostringstream out, err;
+  int status = runScenario(in, out, err, *this);
+  return out.str() + err.str() + "status " + std::to_string(status) + "\n";
+}
+
+bool WebSession::screenshot(const std::string& file, std::string& error) {
+  paint();
+  if (morurScreenshot(file.c_str())) return true;
+  error = "the canvas cannot be read";
+  return false;
+}
 
 void WebSession::advance(double micros) {
   if (platform_.exited()) return;

@@ -3,15 +3,20 @@
 // (/content), and it answers the page's calls: the frame clock, pointer, keys, the lifecycle. Each
 // frame it hands the page the draw list (web_painter), and the page paints it on its canvas.
 // Sound goes to the page's WebAudio player; the headless mixer's model keeps what plays for queries.
+// Scripted (the browser tests), the page leaves the clock and the lifecycle to scenario scripts
+// (docs/scenario.md) run through the headless driver's own code, and a screenshot is the canvas.
 // Depends on: runtime, app, the headless mixer and file loader, emscripten (calls into the page).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/app.hpp"
 #include "backends/files/file_animation_loader.hpp"
 #include "backends/headless/headless_mixer.hpp"
+#include "backends/headless/scenario.hpp"
 #include "backends/web/web_painter.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/stage.hpp"
@@ -25,8 +30,9 @@ class WebPlatform : public Platform {
   std::string architecture() const override { return arch_; }
   void keepAwake() override;
   void exitApp() override;
-  double contentBytesTotal() override { return bytes_; }
-  double contentBytesLoaded() override { return bytes_; }
+  double contentBytesTotal() override { return override_ ? override_->second : bytes_; }
+  double contentBytesLoaded() override { return override_ ? override_->first : bytes_; }
+  void setBytes(std::optional<std::pair<double, double>> loadedTotal) { override_ = loadedTotal; }
   void debugLog(const std::string& line) override;
   void trace(const std::string& line) override;
   bool exited() const { return exited_; }
@@ -34,6 +40,7 @@ class WebPlatform : public Platform {
  private:
   std::string arch_;
   double bytes_;
+  std::optional<std::pair<double, double>> override_;
   bool exited_ = false;
 };
 
@@ -56,10 +63,11 @@ class WebMixer : public SoundMixer {
   HeadlessMixer model_;
 };
 
-class WebSession {
+class WebSession : public ScenarioHost {
  public:
-  explicit WebSession(std::shared_ptr<const ContentLibrary> library);
-  ~WebSession();
+  // `scripted`: the stage keeps its own random seed and moves only by scripts.
+  WebSession(std::shared_ptr<const ContentLibrary> library, bool scripted);
+  ~WebSession() override;
 
   // Moves the clock to `micros` (ticks and timers falling due) and paints when something changed.
   void advance(double micros);
@@ -69,6 +77,15 @@ class WebSession {
   void setActive(bool active);
   // Paints the frame now (the canvas was resized or its contents lost).
   void repaint();
+  // Runs scenario lines; gives what they print, then the errors, then "status N".
+  std::string runScript(const std::string& lines);
+
+  Stage& stage() override { return *stage_; }
+  void setBytes(std::optional<std::pair<double, double>> loadedTotal) override {
+    platform_.setBytes(loadedTotal);
+  }
+  bool exited() const override { return platform_.exited(); }
+  bool screenshot(const std::string& file, std::string& error) override;
 
  private:
   void paint();
