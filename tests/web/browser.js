@@ -117,3 +117,79 @@ function run(name, main) {
 }
 
 module.exports = { launch, serve, openApp, run, missing, webDir };
+
+// ---- The pupil's road, by touch: the helpers of the road and offline tests.
+
+// Prints one scenario query in the running app ("print page" -> "page 152").
+async function query(page, line) {
+  const r = await page.evaluate((l) => Module.morur.runScript(l + '\n'), line);
+  return r.output.trim();
+}
+
+async function waitFor(page, line, want, timeout = 15000) {
+  const until = Date.now() + timeout;
+  let got;
+  while (Date.now() < until) {
+    got = await query(page, line);
+    if (got === want) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`"${line}" gave "${got}", not "${want}", after ${timeout} ms`);
+}
+
+async function centre(page, path) {
+  const at = await page.evaluate((p) => Module.morur.centreOf(p), path);
+  if (!at) throw new Error(`${path} is not on the screen`);
+  return at;
+}
+
+async function tap(page, path) {
+  const [x, y] = await centre(page, path);
+  await page.touchscreen.tap(x, y);
+}
+
+// A finger from one node's centre to another's, in steps, then lifted.
+async function drag(page, from, to) {
+  const [x0, y0] = await centre(page, from);
+  const [x1, y1] = await centre(page, to);
+  await page.touchscreen.touchStart(x0, y0);
+  for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(x0 + ((x1 - x0) * i) / 8, y0 + ((y1 - y0) * i) / 8);
+  await page.touchscreen.touchEnd();
+}
+
+// The exercise on lesson page 100 (farsi, the subject the chooser opens on): its six cards and slots.
+const EXERCISE_PAGE = 100;
+const EXERCISE_PAIRS = [
+  ['dovom1', 'haftom1_target'],
+  ['charom1', 'hashtom1_target'],
+  ['sheshom1', 'nohom1_target'],
+  ['hashtom1', 'dahom1_target'],
+  ['dahom1', 'yazdahom1_target'],
+  ['davazdahom1', 'davazdahom1_target'],
+];
+
+// Every card onto its slot, submit, the solved popup; then its next button and the next page.
+async function solveExercise(page) {
+  await waitFor(page, 'print exists exercise.submit', 'exists exercise.submit yes');
+  for (const [card, slot] of EXERCISE_PAIRS) await drag(page, 'exercise.' + card, 'exercise.' + slot);
+  await tap(page, 'exercise.submit');
+  await waitFor(page, 'print frame gavab', 'frame gavab 3');
+  await tap(page, 'gavab.b3');
+  await waitFor(page, 'print page', `page ${EXERCISE_PAGE + 1}`);
+}
+
+async function phone(browser) {
+  const page = await browser.newPage();
+  await page.emulate({
+    viewport: { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
+  });
+  // Which kinds of pointer reached the page.
+  await page.evaluateOnNewDocument(() => {
+    window.pointerKinds = new Set();
+    addEventListener('pointerdown', (e) => window.pointerKinds.add(e.pointerType), true);
+  });
+  return page;
+}
+
+Object.assign(module.exports, { query, waitFor, tap, drag, solveExercise, phone, EXERCISE_PAGE });

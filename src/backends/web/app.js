@@ -153,10 +153,18 @@
       },
       log: (line, trace) => (trace ? console.debug('trace: ' + line) : console.log('log: ' + line)),
       audio: null,
+      readFile,
       scripted,
       screenshot(file) {
         screenshots.set(file, canvas.toDataURL('image/png'));
         return true;
+      },
+      // The centre of the node at PATH in page (CSS) pixels, or null when there is none.
+      centreOf(path) {
+        const at = Module.ccall('morur_box', 'number', ['string'], [path]) >> 3;
+        const [x, y, w, h] = HEAPF64.subarray(at, at + 4);
+        if (!(w > 0 && h > 0)) return null;
+        return painter.toPage(x + w / 2, y + h / 2);
       },
       // Every picture of the content decoded (scripts then show them from their first frame).
       preload() {

@@ -56,6 +56,13 @@ class Painter {
     return [(px - this.view.x) / this.view.scale, (py - this.view.y) / this.view.scale];
   }
 
+  // Stage coordinates to page (CSS pixel) coordinates.
+  toPage(x, y) {
+    const r = this.canvas.getBoundingClientRect();
+    const k = r.width / Math.max(1, this.canvas.width);
+    return [r.left + (x * this.view.scale + this.view.x) * k, r.top + (y * this.view.scale + this.view.y) * k];
+  }
+
   define(id, json) {
     this.graphics.set(id, { g: JSON.parse(json), rasters: new Map() });
   }

@@ -9,6 +9,7 @@
 
 #include "app/app.hpp"
 #include "backends/web/web_session.hpp"
+#include "runtime/clip.hpp"
 #include "runtime/content_loader.hpp"
 
 EM_JS(void, morurStarted, (double width, double height, int ok),
@@ -55,6 +56,19 @@ EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   if (session) session->repaint();
 }
 EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
+// The on-screen box of the node at PATH (as scenario scripts name it) in stage units, four numbers
+// from the returned address; all zero when there is no such node. For the browser tests.
+EMSCRIPTEN_KEEPALIVE const double* morur_box(const char* path) {
+  static double box[4];
+  box[0] = box[1] = box[2] = box[3] = 0;
+  if (session) {
+    if (morur::Node* n = session->stage().root()->findPath(path)) {
+      morur::Rect r = n->screenBounds();
+      box[0] = r.x, box[1] = r.y, box[2] = r.w, box[3] = r.h;
+    }
+  }
+  return box;
+}
 // Runs scenario lines (the browser tests); the result is valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* morur_script(const char* lines) {
   static std::string result;
