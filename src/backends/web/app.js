@@ -199,8 +199,8 @@
         listen();
         // The app starts once the bundled fonts are ready, so no text is laid out in another face.
         addRunDependency('fonts');
-        const faces = ['"Noto Sans"', '"Noto Sans Arabic"'];
-        Promise.all(faces.flatMap((f) => [document.fonts.load('20px ' + f), document.fonts.load('bold 20px ' + f)]))
+        const faces = ['"Noto Sans"', '"Noto Sans Arabic"', '"DejaVu Sans"'];
+        Promise.all(faces.flatMap((f) => [document.fonts.load('20px ' + f, 'a\u0628\u2190'), document.fonts.load('bold 20px ' + f, 'a\u0628\u2190')]))
           .catch((e) => console.warn('morur: fonts did not load: ' + e))
           .then(() => removeRunDependency('fonts'));
       },

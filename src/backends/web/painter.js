@@ -230,7 +230,7 @@ class Painter {
     s.ctx.textAlign = 'left';
     s.ctx.textBaseline = 'alphabetic';
     s.ctx.fillStyle = rgba(g.color);
-    for (const line of l.lines) s.ctx.fillText(line.text, line.x, line.baseline);
+    for (const line of l.lines) s.ctx.fillText(line.drawn, line.x, line.baseline);
     return s;
   }
 

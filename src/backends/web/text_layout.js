@@ -17,6 +17,14 @@
   const ARABIC = /[\u0600-\u06FF\u0750-\u077F\u08A0-\u08FF\uFB50-\uFDFF\uFE70-\uFEFF]/;
   const RTL_LETTER = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
   const LETTER = /\p{L}/u;
+  const SYMBOL = /[\u2190-\u23FF\u25A0-\u25FF]/;
+  const SIGN_SPACES = /[\u2190-\u23FF\u25A0-\u25FF] +/g;
+
+  // The spaces after a sign keep the sign's face natively: written as U+E020, which only the sign
+  // face maps (to its space), they take it in the browser too.
+  function shaped(text) {
+    return text.replace(SIGN_SPACES, (m) => m[0] + '\uE020'.repeat(m.length - 1));
+  }
 
   function holdsArabic(text) {
     return ARABIC.test(text);
@@ -45,7 +53,9 @@
 
   function families(g, rtl) {
     if (g.font) return quoteFamilies(g.font);
-    return rtl ? '"Noto Sans Arabic", "Noto Sans"' : '"Noto Sans", "Noto Sans Arabic"';
+    // The signs neither face has (arrows, some mathematical ones) come from DejaVu Sans, as the
+    // native font configuration picks them.
+    return rtl ? '"Noto Sans Arabic", "Noto Sans", "DejaVu Sans"' : '"Noto Sans", "Noto Sans Arabic", "DejaVu Sans"';
   }
 
   function fontOf(g, list) {
@@ -74,7 +84,7 @@
   // Greedy breaking of one paragraph at `width` (no width: one line).
   function breakParagraph(paragraph, width, measure, font) {
     if (!(width > 0)) return [paragraph];
-    const fits = (s) => measure(font, s.replace(/ +$/, '')) <= width + 1e-3;
+    const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''))) <= width + 1e-3;
     const lines = [];
     let line = '';
     for (const piece of pieces(paragraph)) {
@@ -109,16 +119,24 @@
     };
     const latin = faceMetrics('"Noto Sans"');
     const arabic = faceMetrics('"Noto Sans Arabic"');
+    const symbols = faceMetrics('"DejaVu Sans"');
     const custom = g.font ? faceMetrics(list) : null;
     // A left-to-right paragraph holding Persian: every run is set to the Latin line's height, the
     // difference shared above and below it (the taller Arabic run may still reach past the Latin one).
     const fixed = !rtl && !g.font && holdsArabic(g.text) ? latin.ascent + latin.descent : 0;
     const extents = (line) => {
       if (custom) return custom;
-      const faces = [];
-      const neutral = /[^\p{L}]/u.test(line) || line === '';
-      if (holdsArabic(line) || (rtl && neutral)) faces.push(arabic);
-      if (/[A-Za-z\u00C0-\u024F]/.test(line) || (!rtl && neutral) || faces.length === 0) faces.push(latin);
+      // Each character's face: signs from the sign face, Persian from the Arabic one, Latin letters
+      // from the Latin one, anything else (digits, punctuation) from the paragraph's first face.
+      const faces = new Set();
+      for (const ch of line) {
+        if (ch === ' ' || (ch >= '\u2066' && ch <= '\u2069')) continue;
+        if (SYMBOL.test(ch)) faces.add(symbols);
+        else if (ARABIC.test(ch)) faces.add(arabic);
+        else if (/[A-Za-z\u00C0-\u024F\u2022]/.test(ch)) faces.add(latin);
+        else faces.add(rtl ? arabic : latin);
+      }
+      if (faces.size === 0) faces.add(rtl ? arabic : latin);
       let ascent = 0;
       let descent = 0;
       for (const f of faces) {
@@ -132,7 +150,8 @@
     for (const paragraph of g.text.split('\n')) {
       for (const text of breakParagraph(paragraph, g.box[2], measure, font)) {
         const shown = text.replace(/ +$/, '');
-        lines.push({ text: shown, width: measure(font, shown), ...extents(shown) });
+        const drawn = shaped(shown);
+        lines.push({ text: shown, drawn, width: measure(font, drawn), ...extents(shown) });
       }
     }
     const widest = Math.max(0, ...lines.map((l) => l.width));

@@ -1,7 +1,7 @@
 # Puts the browser app's page together in the build folder, after the module is linked:
 #   cmake -DSOURCE=repo -DOUT=build-web -P web_files.cmake
-# Copies the page and its scripts, lottie-web (node_modules, installed by scripts/install-deps), the
-# four Noto faces (Debian's fonts-noto-core), makes the icons from the app's logo (rsvg-convert) and
+# Copies the page and its scripts, lottie-web (node_modules, installed by scripts/install-deps), cuts
+# the fonts down (fontTools), makes the icons from the app's logo (rsvg-convert) and
 # each sound's fallback (sox, MP3), and writes the manifest and the service worker, whose cache is
 # named after a hash of every file it keeps.
 set(web ${SOURCE}/src/backends/web)
@@ -14,21 +14,16 @@ if(NOT EXISTS ${lottie})
 endif()
 configure_file(${lottie} ${OUT}/lottie.min.js COPYONLY)
 
-set(noto /usr/share/fonts/truetype/noto)
 file(MAKE_DIRECTORY ${OUT}/fonts ${OUT}/icons)
-foreach(face NotoSans-Regular NotoSans-Bold NotoSansArabic-Regular NotoSansArabic-Bold)
-  if(NOT EXISTS ${noto}/${face}.ttf)
-    message(FATAL_ERROR "${noto}/${face}.ttf is missing (fonts-noto-core)")
-  endif()
-  configure_file(${noto}/${face}.ttf ${OUT}/fonts/${face}.ttf COPYONLY)
-endforeach()
-
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${ARGN} failed: ${err}")
   endif()
 endfunction()
+
+# The faces the texts are set in, cut down (make_fonts.py).
+run(/usr/bin/python3 ${web}/make_fonts.py ${OUT}/fonts)
 
 foreach(size 192 512)
   set(icon ${OUT}/icons/icon-${size}.png)
@@ -52,7 +47,7 @@ configure_file(${web}/manifest.webmanifest.in ${OUT}/manifest.webmanifest COPYON
 # Every file the page may ask for, in the order a first visit needs them.
 set(files index.html manifest.webmanifest lottie.min.js text_layout.js painter.js audio.js app.js morur.js
           morur.wasm morur.data)
-file(GLOB fonts RELATIVE ${OUT} ${OUT}/fonts/*.ttf)
+file(GLOB fonts RELATIVE ${OUT} ${OUT}/fonts/*.woff2)
 file(GLOB icons RELATIVE ${OUT} ${OUT}/icons/*.png)
 file(GLOB_RECURSE fallbacks RELATIVE ${OUT} ${OUT}/fallback/*.mp3)
 list(APPEND files ${fonts} ${icons} ${fallbacks})
