@@ -103,6 +103,11 @@ function webDir() {
 function run(name, main) {
   let why = missing();
   if (!why && !fs.existsSync(path.join(webDir(), 'sw.js'))) why = `no browser build in ${webDir()} (make web)`;
+  if (why && process.env.CI) {
+    // CI installs everything (scripts/install-deps): a browser test never skips there.
+    console.error(`${name}: cannot run under CI: ${why}`);
+    process.exit(1);
+  }
   if (why) {
     console.log(`${name}: skipped: ${why}`);
     process.exit(0);

@@ -11,7 +11,8 @@
   const canvas = document.getElementById('stage');
   const FS_ROOT = '/content/';
   // Scripted (?scripted): the clock and the lifecycle move only by scenario scripts (the tests).
-  const scripted = new URLSearchParams(location.search).has('scripted');
+  const params = new URLSearchParams(location.search);
+  const scripted = params.has('scripted');
   const screenshots = new Map(); // file -> PNG data URL, taken by scripts
   let painter = null;
   let audio = null;
@@ -155,6 +156,7 @@
       audio: null,
       readFile,
       scripted,
+      arch: params.get('arch'), // the architecture name the app is told, for tests (default wasm32)
       screenshot(file) {
         screenshots.set(file, canvas.toDataURL('image/png'));
         return true;

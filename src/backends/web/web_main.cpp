@@ -3,6 +3,7 @@
 // calls in: every animation frame with its clock, and for pointer, key and lifecycle events.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ std::unique_ptr<morur::WebSession> session;
 }
 
 EM_JS(int, morurScripted, (), { return Module.morur.scripted ? 1 : 0; });
+// The architecture name the app is told: the page's ?arch=NAME (for tests), else "wasm32".
+EM_JS(char*, morurArch, (), { return allocateUTF8(Module.morur.arch || "wasm32"); });
 
 int main() {
   morur::LoadResult content = morur::App::load("/content");
@@ -29,7 +32,10 @@ int main() {
     return 1;
   }
   try {
-    session = std::make_unique<morur::WebSession>(content.library, morurScripted() != 0);
+    char* arch = morurArch();
+    std::string name = arch;
+    free(arch);
+    session = std::make_unique<morur::WebSession>(content.library, name, morurScripted() != 0);
   } catch (const std::exception& e) {
     std::cerr << "morur: " << e.what() << '\n';
     morurStarted(0, 0, 0);

@@ -59,9 +59,10 @@ void WebMixer::stopAll() {
   morurStopAll();
 }
 
-WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, bool scripted)
+WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, const std::string& architecture,
+                       bool scripted)
     : library_(std::move(library)),
-      platform_("wasm32", double(library_->totalBytes())),
+      platform_(architecture, double(library_->totalBytes())),
       mixer_(*library_, [this](const std::string& line) { platform_.trace(line); }),
       loader_(library_->dir, false),
       app_(library_) {

@@ -66,7 +66,7 @@ class WebMixer : public SoundMixer {
 class WebSession : public ScenarioHost {
  public:
   // `scripted`: the stage keeps its own random seed and moves only by scripts.
-  WebSession(std::shared_ptr<const ContentLibrary> library, bool scripted);
+  WebSession(std::shared_ptr<const ContentLibrary> library, const std::string& architecture, bool scripted);
   ~WebSession() override;
 
   // Moves the clock to `micros` (ticks and timers falling due) and paints when something changed.
