@@ -14,7 +14,7 @@ FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
 .PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean \
-        configure-web web serve
+        configure-web web serve bench-web
 
 all: build
 
@@ -47,6 +47,10 @@ configure-web: deps
 
 web: configure-web
 	NODE_PATH=/usr/share/nodejs ninja -C $(WEB_DIR) -j$(JOBS)
+
+# The browser build's figures (docs/performance.md, "In the browser"): headless Chromium, 4x CPU.
+bench-web: web
+	node bench/web_bench.js --web $(WEB_DIR) $(ARGS)
 
 serve: web
 	@scripts/serve-web $(WEB_DIR) $(PORT)

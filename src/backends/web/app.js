@@ -131,14 +131,17 @@
       define: (id, json) => painter.define(id, json),
       paint: (items, count, now) => painter.paint(items, count, now),
       started(width, height, ok) {
+        performance.mark('morur: app started');
         if (!ok) {
           document.body.classList.add('failed');
           return;
         }
         painter.setStage(width, height);
         running = true;
-        document.body.classList.add('ready');
         repaint();
+        // The first frame is painted and input is taken from now on (the benchmark reads this).
+        Module.morur.interactiveAt = performance.now();
+        document.body.classList.add('ready');
         requestAnimationFrame(frame);
       },
       keepAwake() {
@@ -193,6 +196,7 @@
     },
     preRun: [
       () => {
+        performance.mark('morur: module ready');
         painter = new Painter(canvas, readFile, repaint);
         painter.resize();
         audio = new AudioPlayer(readFile);

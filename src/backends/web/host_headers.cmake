@@ -14,6 +14,9 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${MORUR
 # The headless loading path needs no worker thread; wasm threads would need cross-origin isolation.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# em++ ignores `catch` unless exceptions are enabled when compiling and when linking.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# em++ ignores `catch` unless exceptions are enabled when compiling and when linking. WebAssembly's
+# own exceptions (browsers since 2021-2022, node 17+) rather than emscripten's JavaScript ones: every
+# call that may throw would otherwise go through JavaScript, which made loading the content twice as
+# slow.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

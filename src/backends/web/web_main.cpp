@@ -25,7 +25,9 @@ EM_JS(int, morurScripted, (), { return Module.morur.scripted ? 1 : 0; });
 EM_JS(char*, morurArch, (), { return allocateUTF8(Module.morur.arch || "wasm32"); });
 
 int main() {
+  EM_ASM(performance.mark('morur: main'));
   morur::LoadResult content = morur::App::load("/content");
+  EM_ASM(performance.mark('morur: content loaded'));
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     morurStarted(0, 0, 0);
