@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Every sound of the content decodes in the browser with WebAudio, and so does its fallback (the MP3
 // made at build time for browsers without OGG Vorbis); each decoded length is close to the duration
-// the content gives it.
+// the content gives it. The home page's sound switch silences the music and brings it back.
 'use strict';
 
 const fs = require('fs');
@@ -14,7 +14,7 @@ b.run('web sounds', async () => {
   const server = await b.serve(b.webDir());
   const browser = await b.launch();
   try {
-    const page = await browser.newPage();
+    const page = await b.phone(browser);
     await b.openApp(page, server.url);
     const results = await page.evaluate(async (list) => {
       const audio = Module.morur.audio;
@@ -38,7 +38,17 @@ b.run('web sounds', async () => {
       }
       return out;
     }, sounds);
+    // The sound switch on the home page: off silences the music in the real player, on resumes it.
+    const music = () => page.evaluate(() => Module.morur.audio.current !== null && !!Module.morur.audio.tracks.get(Module.morur.audio.current).source);
+    await b.waitFor(page, 'print page', 'page 152');
+    await b.tap(page, 'seda.seda1');
+    await new Promise((r) => setTimeout(r, 300));
+    const afterOff = await music();
+    await b.tap(page, 'seda.seda2');
+    await new Promise((r) => setTimeout(r, 300));
+    const afterOn = await music();
     const bad = [];
+    if (afterOff || !afterOn) bad.push(`sound switch: music audible after off ${afterOff}, after on ${afterOn}`);
     for (const r of results) {
       for (const kind of ['own', 'fallback']) {
         const d = r[kind];
@@ -47,7 +57,7 @@ b.run('web sounds', async () => {
       }
     }
     if (bad.length) throw new Error(bad.join('\n'));
-    console.log(`web sounds: ${results.length} sounds and their fallbacks decode (${results.map((r) => r.name).join(', ')})`);
+    console.log(`web sounds: ${results.length} sounds and their fallbacks decode (${results.map((r) => r.name).join(', ')}); the sound switch silences and resumes the music`);
   } finally {
     await browser.close();
     await server.close();
