@@ -106,6 +106,7 @@ class Painter {
     ctx.fillRect(v.x, v.y, Math.round(v.w), Math.round(v.h));
     const seen = new Set();
     let moving = false;
+    this.inexact = false;
     for (let i = 0; i < count; i++) {
       const o = i * 8;
       const id = items[o];
@@ -146,7 +147,8 @@ class Painter {
     for (const id of this.graphics.keys()) {
       if (!seen.has(id)) this.forget(id);
     }
-    return moving;
+    // A raster of another density stood in while a scale changed: the next frame makes it exact.
+    return moving || this.inexact;
   }
 
   forget(id) {
@@ -181,8 +183,12 @@ class Painter {
   raster(entry, density, frame) {
     const key = entry.g.kind === 'animation' ? 'f' + frame : 'd';
     let r = entry.rasters.get(key);
-    if (r && (r.density === density || (Math.abs(r.density - density) < density / 4 && entry.g.kind !== 'animation')))
-      return r.canvas ? r : null;
+    // The scale stands still when this frame asks for the density the last one asked for.
+    const settled = entry.lastDensity === density;
+    entry.lastDensity = density;
+    const near = r && Math.abs(r.density - density) < density / 4 && entry.g.kind !== 'animation' && !settled;
+    if (near) this.inexact = true;
+    if (r && (r.density === density || near)) return r.canvas ? r : null;
     if (entry.g.kind === 'animation') entry.rasters.clear();
     r = this.rasterise(entry, density, frame);
     if (r === undefined) return null; // not ready yet (a picture still loading)
