@@ -48,8 +48,18 @@ configure-web: deps
 web: configure-web
 	NODE_PATH=/usr/share/nodejs ninja -C $(WEB_DIR) -j$(JOBS)
 
-# The browser build's figures (docs/performance.md, "In the browser"): headless Chromium, 4x CPU.
-bench-web: web
+# The browser build's figures beside the native ones they compare with, in one run
+# (docs/performance.md, "In the browser"): the native cold starts, software frames and peak memory
+# (under Xvfb where it exists), then the browser build in headless Chromium at 4x CPU.
+NATIVE_BESIDE_WEB := BM_ColdStartProcess|BM_PeakMemoryTwentyPages|BM_FrameSoftware
+bench-web: web configure
+	ninja -C $(BUILD_DIR) morur_bench
+	@if command -v xvfb-run >/dev/null; then \
+	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 2200x2200x24" \
+	    ./$(BUILD_DIR)/bench/morur_bench --benchmark_filter='$(NATIVE_BESIDE_WEB)'; \
+	else \
+	  SDL_AUDIODRIVER=dummy ./$(BUILD_DIR)/bench/morur_bench --benchmark_filter='$(NATIVE_BESIDE_WEB)'; \
+	fi
 	node bench/web_bench.js --web $(WEB_DIR) $(ARGS)
 
 serve: web
