@@ -34,10 +34,20 @@
     if (running) Module._morur_repaint();
   }
 
+  // One animation-frame loop at a time (a hidden page pauses it; showing it again resumes it).
+  let scheduled = false;
+  function schedule() {
+    if (!scheduled && running && !scripted) {
+      scheduled = true;
+      requestAnimationFrame(frame);
+    }
+  }
+
   function frame() {
+    scheduled = false;
     if (!running || scripted) return;
     Module._morur_advance(performance.now() * 1000);
-    requestAnimationFrame(frame);
+    schedule();
   }
 
   async function holdWakeLock() {
@@ -114,7 +124,7 @@
       Module._morur_active(visible ? 1 : 0);
       if (visible) {
         holdWakeLock();
-        requestAnimationFrame(frame);
+        schedule();
       }
     });
     window.addEventListener('resize', () => {
@@ -142,7 +152,7 @@
         // The first frame is painted and input is taken from now on (the benchmark reads this).
         Module.morur.interactiveAt = performance.now();
         document.body.classList.add('ready');
-        requestAnimationFrame(frame);
+        schedule();
       },
       keepAwake() {
         wantAwake = true;
