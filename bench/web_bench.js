@@ -5,11 +5,12 @@
 //    pixel ratio 3, touch) with the CPU throttled 4x: from the navigation's start to the app's first
 //    frame painted (the page takes input from then on);
 //  - a card dragged by touch on lesson 100 at 4x: the main thread's work per frame (pointer events,
-//    the app's tick and the paint, measured in the page) and the CPU share of the drag (DevTools
-//    task duration over wall time), and frames that missed 16 ms;
+//    the app's tick and the paint, measured in the page), frames that missed 16 ms, and the CPU
+//    share of the drag: the app's work, and every main-thread task (DevTools task duration) over
+//    wall time;
 //  - the tab's memory after the drag: the JavaScript heap, the module's memory, the renderer
 //    process's resident memory.
-//   web_bench.js [--web BUILD_WEB] [--runs N]
+//   web_bench.js [--web BUILD_WEB] [--runs N]     (MORUR_BENCH_FRAMES=1: the drag's frames over 6 ms)
 'use strict';
 
 const fs = require('fs');
@@ -118,7 +119,7 @@ b.run('web bench', async () => {
   lines.push(`  all before fonts (gzipped, without the sound fallbacks): ${kb(before)}`);
   lines.push(`first visit to interactive, 4x CPU: median ${median(first).toFixed(0)} ms of ${first.map((x) => x.toFixed(0)).join(', ')}`);
   lines.push(`offline reload to interactive, 4x CPU: median ${median(offline).toFixed(0)} ms of ${offline.map((x) => x.toFixed(0)).join(', ')}`);
-  lines.push(`drag at 4x CPU: ${drag.frames} frames, work per frame median ${drag.median.toFixed(2)} ms, worst ${drag.worst.toFixed(2)} ms, ${drag.over} over 16 ms; CPU ${drag.cpu.toFixed(0)}% of the drag's wall time`);
+  lines.push(`drag at 4x CPU: ${drag.frames} frames, work per frame median ${drag.median.toFixed(2)} ms, worst ${drag.worst.toFixed(2)} ms, ${drag.over} over 16 ms; CPU: the app ${drag.appCpu.toFixed(0)}%, the page's main thread (the test driver's calls included) ${drag.cpu.toFixed(0)}% of the drag's wall time`);
   lines.push(`memory after the drag: JS heap ${kb(drag.heap)}, module memory ${kb(drag.wasm)}, renderer resident ${kb(drag.rss)}`);
   console.log(lines.join('\n'));
 });
@@ -169,12 +170,14 @@ async function measureDrag(page, cdp) {
     return window.frameWork;
   });
   const mem = await page.evaluate(() => ({ wasm: HEAP8.length }));
+  if (process.env.MORUR_BENCH_FRAMES) console.log(work.map((w, i) => i + ':' + w.toFixed(1)).filter((x) => Number(x.split(':')[1]) > 6).join(' '));
   return {
     frames: work.length,
     median: median(work),
     worst: Math.max(...work),
     over: work.filter((w) => w > 16).length,
     cpu: ((metric(after, 'TaskDuration') - metric(before, 'TaskDuration')) / wall) * 100,
+    appCpu: (work.reduce((sum, w) => sum + w, 0) / 1000 / wall) * 100,
     heap: metric(after, 'JSHeapUsedSize'),
     wasm: mem.wasm,
     rss: rendererRss(),

@@ -13,7 +13,8 @@ class Painter {
     this.ctx = canvas.getContext('2d');
     this.readFile = readFile; // path below /content -> Uint8Array or null
     this.repaint = repaint; // asks the app for a new frame (a picture finished loading)
-    this.graphics = new Map(); // id -> { g, rasters: Map(key -> raster), layout, anim }
+    this.graphics = new Map(); // id -> { g, json, rasters: Map(key -> raster), layout, anim }
+    this.byJson = new Map(); // json -> the last entry defined with it
     this.images = new Map(); // picture file -> HTMLImageElement (loaded or loading) or null
     this.measurer = document.createElement('canvas').getContext('2d');
     this.metricsCache = new Map();
@@ -63,8 +64,14 @@ class Painter {
     return [r.left + (x * this.view.scale + this.view.x) * k, r.top + (y * this.view.scale + this.view.y) * k];
   }
 
+  // A graphic described again with the same JSON (its node's version moved, what it draws did not;
+  // the same picture or card text on another node) shares the rasters and layout already made.
   define(id, json) {
-    this.graphics.set(id, { g: JSON.parse(json), rasters: new Map() });
+    const same = this.byJson.get(json);
+    const g = JSON.parse(json);
+    const entry = same && g.kind !== 'animation' ? { g, json, rasters: same.rasters, layout: same.layout } : { g, json, rasters: new Map() };
+    this.graphics.set(id, entry);
+    if (g.kind !== 'animation') this.byJson.set(json, entry);
   }
 
   measure(font, text) {
@@ -154,6 +161,7 @@ class Painter {
   forget(id) {
     const entry = this.graphics.get(id);
     if (entry && entry.anim) entry.anim.player.destroy();
+    if (entry && this.byJson.get(entry.json) === entry) this.byJson.delete(entry.json);
     this.graphics.delete(id);
   }
 
