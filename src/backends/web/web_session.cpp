@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "app/app.hpp"
 #include "runtime/event.hpp"
 
 // The page's side of the platform and the sound player (app.js, audio.js).

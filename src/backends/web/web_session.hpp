@@ -18,7 +18,6 @@
 #include "backends/headless/headless_mixer.hpp"
 #include "backends/headless/scenario.hpp"
 #include "backends/web/web_painter.hpp"
-#include "runtime/class_registry.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
