@@ -3,6 +3,8 @@
 
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-asan
+WEB_DIR      ?= build-web
+PORT         ?= 8080
 BUILD_TYPE   ?= RelWithDebInfo
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CLANG_FORMAT ?= $(shell command -v clang-format-14 2>/dev/null || command -v clang-format 2>/dev/null || echo clang-format-14)
@@ -11,7 +13,8 @@ ARGS         ?=
 FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
-.PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean
+.PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean \
+        configure-web web serve bench-web
 
 all: build
 
@@ -32,8 +35,35 @@ build: configure
 run: build
 	./$(BUILD_DIR)/morur $(ARGS)
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j$(JOBS)
+
+# The WebAssembly build: Debian's emscripten, a configure of its own (linking needs NODE_PATH).
+configure-web: deps
+	@test -f $(WEB_DIR)/build.ninja && $(call WERROR_SET,$(WEB_DIR)) || \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DMORUR_WERROR=ON
+
+web: configure-web
+	NODE_PATH=/usr/share/nodejs ninja -C $(WEB_DIR) -j$(JOBS)
+
+# The browser build's figures beside the native ones they compare with, in one run
+# (docs/performance.md, "In the browser"): the native cold starts, software frames and peak memory
+# (under Xvfb where it exists), then the browser build in headless Chromium at 4x CPU.
+NATIVE_BESIDE_WEB := BM_ColdStartProcess|BM_PeakMemoryTwentyPages|BM_FrameSoftware
+bench-web: web configure
+	ninja -C $(BUILD_DIR) morur_bench
+	@if command -v xvfb-run >/dev/null; then \
+	  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 2200x2200x24" \
+	    ./$(BUILD_DIR)/bench/morur_bench --benchmark_filter='$(NATIVE_BESIDE_WEB)'; \
+	else \
+	  SDL_AUDIODRIVER=dummy ./$(BUILD_DIR)/bench/morur_bench --benchmark_filter='$(NATIVE_BESIDE_WEB)'; \
+	fi
+	node bench/web_bench.js --web $(WEB_DIR) $(ARGS)
+
+serve: web
+	@scripts/serve-web $(WEB_DIR) $(PORT)
 
 package: build
 	ninja -C $(BUILD_DIR) package
@@ -60,12 +90,14 @@ bench: configure
 	./$(BUILD_DIR)/bench/morur_bench $(ARGS)
 	scripts/bench-window $(BENCH_WINDOW_ARGS) $(BUILD_DIR)/morur
 
-gallery: build
+# The gallery, then the same screens in the browser beside the native ones (gallery/browser/index.html).
+gallery: build web
 	@if [ -x scripts/gallery ]; then \
 	  scripts/gallery $(ARGS); \
 	else \
 	  echo "make gallery: scripts/gallery not present yet"; \
 	fi
+	node tests/web/gallery.js --native $(BUILD_DIR) --web $(WEB_DIR) --out gallery/browser
 
 format:
 	@files="$(FORMAT_FILES)"; \
@@ -77,4 +109,4 @@ format-check:
 	else echo "format-check: no sources yet"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)

@@ -1,6 +1,8 @@
 // morur's command line: runs the app in a window (the default), or headless on a virtual clock
 // driven by a scenario script (docs/scenario.md). Bad options print "morur: ..." and exit 2;
-// content that fails its checks prints every problem and exits 1.
+// content that fails its checks prints every problem and exits 1. Built with MORUR_HEADLESS_ONLY (the
+// WebAssembly driver run by node) it has no window, no screenshots and no rasterisers to check the
+// assets with.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,14 +15,22 @@
 #include "app/app.hpp"
 #include "backends/headless/headless_host.hpp"
 #include "backends/headless/scenario.hpp"
+#ifndef MORUR_HEADLESS_ONLY
 #include "backends/raster/asset_decoder.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
 #include "backends/sdl/window_session.hpp"
+#endif
 #include "runtime/content_loader.hpp"
 #include "runtime/content_search.hpp"
 
 namespace {
+
+#ifdef MORUR_HEADLESS_ONLY
+constexpr const char* kDefaultArch = "wasm32";
+#else
+constexpr const char* kDefaultArch = "x86_64";
+#endif
 
 constexpr const char* kUsage =
     "usage: morur [options]\n"
@@ -65,6 +75,9 @@ std::string contentDir(const Options& o) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe.clear();
+#ifdef MORUR_HEADLESS_ONLY
+  exe.clear();  // the running binary is node: nothing is installed beside it
+#endif
   morur::ContentSearch search = morur::findContent(exe, MORUR_INSTALLED_CONTENT, MORUR_CONTENT_DIR);
   if (search.found.empty()) {
     std::cerr << "morur: " << search.notFound() << '\n';
@@ -88,6 +101,9 @@ uint64_t parseSeed(const std::string& s) {
 
 Options parse(const std::vector<std::string>& args, bool& help) {
   Options o;
+#ifdef MORUR_HEADLESS_ONLY
+  o.headless = true;  // the only way this build runs
+#endif
   for (size_t i = 0; i < args.size(); ++i) {
     std::string flag = args[i], value;
     bool inlineValue = false;
@@ -163,7 +179,11 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
+#ifdef MORUR_HEADLESS_ONLY
+  morur::LoadResult content = morur::App::load(dir);
+#else
   morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder());
+#endif
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
@@ -171,13 +191,19 @@ int runHeadless(const Options& o) {
   }
 
   morur::HeadlessOptions options;
-  options.arch = o.arch.value_or("x86_64");
+  options.arch = o.arch.value_or(kDefaultArch);
   options.seed = o.seed;
   try {
+#ifdef MORUR_HEADLESS_ONLY
+    morur::HeadlessHost::Screenshooter screenshooter;
+#else
+    morur::HeadlessHost::Screenshooter screenshooter = [](morur::Stage& stage, const std::string& out,
+                                                          std::string& error) {
+      return morur::writeScreenshot(stage, out, error);
+    };
+#endif
     morur::HeadlessHost host(content.library, options, std::cout, o.trace ? &std::cerr : nullptr,
-                             [](morur::Stage& stage, const std::string& out, std::string& error) {
-                               return morur::writeScreenshot(stage, out, error);
-                             });
+                             screenshooter);
     host.start();
     return morur::runScenario(*in, std::cout, std::cerr, host);
   } catch (const std::exception& e) {
@@ -192,7 +218,9 @@ int runHeadless(const Options& o) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The window's question to a helper process of its own: which renderer does SDL give here?
+#ifndef MORUR_HEADLESS_ONLY
   if (args == std::vector<std::string>{"--probe-renderer"}) return morur::probeRenderer();
+#endif
   Options o;
   bool help = false;
   try {
@@ -206,6 +234,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.headless) return runHeadless(o);
+#ifndef MORUR_HEADLESS_ONLY
 
   morur::WindowOptions w;
   w.contentDir = contentDir(o);
@@ -218,4 +247,7 @@ int main(int argc, char** argv) {
   w.script = o.script.value_or("");
   w.trace = o.trace;
   return morur::runWindowApp(w);
+#else
+  return 2;
+#endif
 }

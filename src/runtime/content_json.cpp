@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -177,15 +176,7 @@ std::optional<Json> parseContentJson(const std::string& file, const std::string&
 
 // [SECTION] Descriptions and suggestions
 
-std::string numberText(double n) {
-  if (auto whole = wholeNumber<int64_t>(n, -999999999999999, 999999999999999)) return std::to_string(*whole);
-  if (std::isfinite(n) && std::fabs(n) >= 1e-6 && std::fabs(n) < 1e15) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
-    if (res.ec == std::errc()) return std::string(buf, res.ptr);
-  }
-  return formatNumber(n);
-}
+std::string numberText(double n) { return formatNumber(n); }
 
 std::string numberText(const Json& v) {
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());

@@ -1,6 +1,5 @@
 #include "runtime/value.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -18,12 +17,7 @@ double Value::toNumber() const {
     size_t b = s->find_last_not_of(" \t\r\n");
     std::string body = s->substr(a, b - a + 1);
     if (body.front() == '+') body.erase(0, 1);
-    double out = 0;
-    auto res = std::from_chars(body.data(), body.data() + body.size(), out);
-    if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
-      return std::numeric_limits<double>::quiet_NaN();
-    }
-    return out;
+    return parseDecimal(body).value_or(std::numeric_limits<double>::quiet_NaN());
   }
   return std::numeric_limits<double>::quiet_NaN();
 }
@@ -86,18 +80,6 @@ bool Value::operator==(const Value& o) const {
   if (auto* s = std::get_if<std::string>(&v_)) return *s == std::get<std::string>(o.v_);
   if (auto* l = std::get_if<List>(&v_)) return *l == std::get<List>(o.v_);
   return true;  // both unset
-}
-
-std::string formatNumber(double n) {
-  if (std::isnan(n)) return "nan";
-  if (std::isinf(n)) return n > 0 ? "inf" : "-inf";
-  if (n == 0) return "0";
-  // Plain decimal digits ("100000", "0.0001"), never an exponent, for any number a page or a
-  // position can hold; the shortest form that reads back exactly.
-  char buf[512];
-  auto res = std::abs(n) < 1e21 ? std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed)
-                                : std::to_chars(buf, buf + sizeof buf, n);
-  return std::string(buf, res.ptr);
 }
 
 }  // namespace morur

@@ -1,12 +1,14 @@
 // Value: the dynamic value held by root variables, content settings and the fields that code writes
 // onto nodes (a number, a flag, a text, a list of texts, or a reference to a node).
-// Depends on: the standard library. Unset is a state of its own: it converts to not-a-number.
+// Depends on: the standard library and number_text. Unset is a state of its own: it converts to not-a-number.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "runtime/number_text.hpp"
 
 namespace morur {
 
@@ -51,8 +53,5 @@ class Value {
  private:
   std::variant<std::monostate, double, bool, std::string, List, std::weak_ptr<Node>> v_;
 };
-
-// The shortest decimal text that reads back as exactly `n` ("1", "0.5", "340.5", "-1", "nan").
-std::string formatNumber(double n);
 
 }  // namespace morur

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/event.hpp"
+#include "runtime/number_text.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/value.hpp"
 #include "runtime/whole_number.hpp"
@@ -81,13 +82,10 @@ std::vector<Token> tokenize(const std::string& line) {
 }
 
 double parseNumber(const Token& t, const std::string& what) {
-  double v = 0;
   const std::string& s = t.text;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (t.quoted || s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) {
-    throw ScriptError("bad number \"" + s + "\" for " + what);
-  }
-  return v;
+  auto v = parseDecimal(s);
+  if (t.quoted || !v || !std::isfinite(*v)) throw ScriptError("bad number \"" + s + "\" for " + what);
+  return *v;
 }
 
 long long parseInteger(const Token& t, const std::string& what) {
@@ -222,11 +220,9 @@ class Runner {
     return {parseNumber(t[1], "X"), parseNumber(t[2], "Y")};
   }
   FrameRef frameRef(const Token& t) {
-    double v = 0;
     const std::string& s = t.text;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec == std::errc() && res.ptr == s.data() + s.size()) {
-      auto frame = wholeNumber(v, 1, 1000000000);
+    if (auto parsed = parseDecimal(s)) {
+      auto frame = wholeNumber(*parsed, 1, 1000000000);
       if (!frame) throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
       return *frame;
     }
@@ -328,9 +324,8 @@ class Runner {
     } else if (v.text == "true" || v.text == "false") {
       value = Value(v.text == "true");
     } else {
-      double d = 0;
-      auto res = std::from_chars(v.text.data(), v.text.data() + v.text.size(), d);
-      if (res.ec != std::errc() || res.ptr != v.text.data() + v.text.size() || !std::isfinite(d)) {
+      double d = parseDecimal(v.text).value_or(std::numeric_limits<double>::quiet_NaN());
+      if (!std::isfinite(d)) {
         throw ScriptError("set " + t[1].text + ": \"" + v.text +
                           "\" is not a number, true/false or text in double quotes");
       }

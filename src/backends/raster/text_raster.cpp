@@ -205,6 +205,31 @@ TextExtents TextRasterizer::measure(const TextGraphic& text) {
   return out;
 }
 
+std::vector<TextLine> TextRasterizer::lines(const TextGraphic& text) {
+  std::vector<TextLine> out;
+  if (text.text.empty() || !(text.size > 0)) return out;
+  PangoLayout* set = layout(text, 1, true);
+  PangoRectangle logicalP;
+  pango_layout_get_extents(set, nullptr, &logicalP);
+  Rect logical = fromPango(logicalP);
+  double top = text.box.y;
+  if (text.vcenter) top += (text.box.h - logical.h) / 2 - logical.y;
+  PangoLayoutIter* it = pango_layout_get_iter(set);
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+    PangoRectangle lineP;
+    pango_layout_iter_get_line_extents(it, nullptr, &lineP);
+    std::string chars = text.text.substr(size_t(line->start_index), size_t(line->length));
+    while (!chars.empty() && (chars.back() == ' ' || chars.back() == '\n')) chars.pop_back();
+    Rect r = fromPango(lineP);
+    out.push_back(
+        {chars, text.box.x + r.x, top + double(pango_layout_iter_get_baseline(it)) / PANGO_SCALE, r.w});
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  g_object_unref(set);
+  return out;
+}
+
 RasterImage TextRasterizer::rasterize(const TextGraphic& text, double density) {
   if (text.text.empty() || !(density > 0) || !(text.size > 0)) return {};
   PangoLayout* layout = this->layout(text, density, true);

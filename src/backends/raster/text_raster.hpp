@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "backends/raster/raster_image.hpp"
 #include "runtime/graphic.hpp"
@@ -37,6 +38,14 @@ struct TextExtents {
   int lines = 0;
 };
 
+// One line of a text as the rasteriser sets it, in the text's own coordinates.
+struct TextLine {
+  std::string text;  // the line's characters, without the spaces or line break it ends with
+  double x = 0;      // left edge of the line's logical box
+  double baseline = 0;
+  double width = 0;
+};
+
 class TextRasterizer {
  public:
   TextRasterizer();
@@ -48,6 +57,8 @@ class TextRasterizer {
   RasterImage rasterize(const TextGraphic& text, double density);
   // The text's extents as rasterize() would lay it out (density 1; the layout does not depend on it).
   TextExtents measure(const TextGraphic& text);
+  // The lines rasterize() sets, top to bottom (for comparing other layouts with this one).
+  std::vector<TextLine> lines(const TextGraphic& text);
 
  private:
   // A layout of the text at `density`, wrapping words (and inside words only when `breakWords`).

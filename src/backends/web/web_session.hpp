@@ -1,0 +1,104 @@
+// WebSession: the app running in a browser tab. It owns the platform, the mixer, the animation loader,
+// the app and its stage over content that the page has put into the module's file system
+// (/content), and it answers the page's calls: the frame clock, pointer, keys, the lifecycle. Each
+// frame it hands the page the draw list (web_painter), and the page paints it on its canvas.
+// Sound goes to the page's WebAudio player; the headless mixer's model keeps what plays for queries.
+// Scripted (the browser tests), the page leaves the clock and the lifecycle to scenario scripts
+// (docs/scenario.md) run through the headless driver's own code, and a screenshot is the canvas.
+// Depends on: runtime, app, the headless mixer and file loader, emscripten (calls into the page).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/app.hpp"
+#include "backends/files/file_animation_loader.hpp"
+#include "backends/headless/headless_mixer.hpp"
+#include "backends/headless/scenario.hpp"
+#include "backends/web/web_painter.hpp"
+#include "runtime/stage.hpp"
+
+namespace morur {
+
+class WebPlatform : public Platform {
+ public:
+  WebPlatform(std::string architecture, double contentBytes)
+      : arch_(std::move(architecture)), bytes_(contentBytes) {}
+  std::string architecture() const override { return arch_; }
+  void keepAwake() override;
+  void exitApp() override;
+  double contentBytesTotal() override { return override_ ? override_->second : bytes_; }
+  double contentBytesLoaded() override { return override_ ? override_->first : bytes_; }
+  void setBytes(std::optional<std::pair<double, double>> loadedTotal) { override_ = loadedTotal; }
+  void debugLog(const std::string& line) override;
+  void trace(const std::string& line) override;
+  bool exited() const { return exited_; }
+
+ private:
+  std::string arch_;
+  double bytes_;
+  std::optional<std::pair<double, double>> override_;
+  bool exited_ = false;
+};
+
+// The page's WebAudio player, with the headless model beside it for what plays now.
+class WebMixer : public SoundMixer {
+ public:
+  WebMixer(const ContentLibrary& lib, HeadlessMixer::TraceFn trace)
+      : lib_(lib), model_(lib, std::move(trace)) {}
+  void setClock(std::function<double()> now) { model_.setClock(std::move(now)); }
+  void playSound(const std::string& name) override;
+  void setMusic(const void* owner, const std::string& name, bool playing) override;
+  void releaseMusic(const void* owner) override;
+  void stopAll() override;
+  std::vector<std::string> playing() const override { return model_.playing(); }
+  void update(double now) override { model_.update(now); }
+
+ private:
+  std::string file(const std::string& name) const;
+  const ContentLibrary& lib_;
+  HeadlessMixer model_;
+};
+
+class WebSession : public ScenarioHost {
+ public:
+  // `scripted`: the stage keeps its own random seed and moves only by scripts.
+  WebSession(std::shared_ptr<const ContentLibrary> library, const std::string& architecture, bool scripted);
+  ~WebSession() override;
+
+  // Moves the clock to `micros` (ticks and timers falling due) and paints when something changed.
+  void advance(double micros);
+  // Pointer in stage coordinates: 0 down, 1 move, 2 up, 3 leave.
+  void pointer(int kind, double x, double y);
+  void key(int code);
+  void setActive(bool active);
+  // Paints the frame now (the canvas was resized or its contents lost).
+  void repaint();
+  // Runs scenario lines; gives what they print, then the errors, then "status N".
+  std::string runScript(const std::string& lines);
+
+  Stage& stage() override { return *stage_; }
+  void setBytes(std::optional<std::pair<double, double>> loadedTotal) override {
+    platform_.setBytes(loadedTotal);
+  }
+  bool exited() const override { return platform_.exited(); }
+  bool screenshot(const std::string& file, std::string& error) override;
+
+ private:
+  void paint();
+  std::shared_ptr<const ContentLibrary> library_;
+  WebPlatform platform_;
+  WebMixer mixer_;
+  FileAnimationLoader loader_;
+  App app_;
+  std::unique_ptr<Stage> stage_;
+  WebPainter painter_;
+  bool active_ = true;      // the launch counts as the first activation
+  bool animating_ = false;  // an animation on screen is still moving: every tick paints
+  int64_t skipped_ = 0;     // clock time skipped after the tab stood still
+  double lastNow_ = 0;
+};
+
+}  // namespace morur

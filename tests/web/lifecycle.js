@@ -1,0 +1,62 @@
+#!/usr/bin/env node
+// The browser's Back and the page's visibility reach the app as its Back key and as deactivation
+// and activation. Told it runs on ARM (?arch=ARM), the app ends on either, as it does on an ARM
+// device, and it asks for a screen wake lock from its launch; as itself (wasm32) it keeps running
+// through both.
+'use strict';
+
+const b = require('./browser');
+
+// Makes the page report itself hidden (or visible) and fires the change, as a phone does when the
+// app goes to the background.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+const ended = (page) => page.evaluate(() => document.body.classList.contains('ended'));
+
+b.run('web lifecycle', async () => {
+  const server = await b.serve(b.webDir());
+  const browser = await b.launch();
+  try {
+    const page = await b.phone(browser);
+    await page.evaluateOnNewDocument(() => {
+      window.wakeLocks = 0;
+      if (navigator.wakeLock) {
+        const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+        navigator.wakeLock.request = (t) => (window.wakeLocks++, request(t));
+      }
+    });
+
+    await b.openApp(page, server.url + '?arch=ARM');
+    await b.waitFor(page, 'print page', 'page 152');
+    // On ARM the app asks to keep the screen awake from its launch.
+    if (!((await page.evaluate(() => window.wakeLocks)) > 0)) throw new Error('no screen wake lock was asked for');
+    await page.evaluate(() => history.back());
+    await page.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 5000 });
+
+    await b.openApp(page, server.url + '?arch=ARM');
+    await b.waitFor(page, 'print page', 'page 152');
+    await setHidden(page, true);
+    if (!(await ended(page))) throw new Error('ARM: hiding the page did not end the app');
+
+    await b.openApp(page, server.url);
+    await b.waitFor(page, 'print page', 'page 152');
+    await page.evaluate(() => history.back());
+    await new Promise((r) => setTimeout(r, 300));
+    await setHidden(page, true);
+    await setHidden(page, false);
+    await b.tap(page, 'menu.playb');
+    await b.waitFor(page, 'print frame menu', 'frame menu 2');
+    if (await ended(page)) throw new Error('wasm32: Back or hiding ended the app');
+    const history = await page.evaluate(() => history.state && history.state.morur);
+    if (history !== 'app') throw new Error('the Back trap is gone: history state ' + history);
+    console.log('web lifecycle: told ARM the app holds a wake lock and Back or hiding ends it; as wasm32 it runs on');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
