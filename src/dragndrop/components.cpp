@@ -149,6 +149,7 @@ void Target::init() {
     return;
   }
   el->setField("hasDrag", false);
+  el->dropSpot = true;  // a card carried by keys can be moved onto it
   visible = false;
   Parameters::Targets.push_back(el->name());
 }

@@ -144,6 +144,7 @@ void Stage::tick() {
   }
 
   mixer_.update(now());
+  keyNavigation_.refreshRing();
   if (dirty_) requestRedraw();
 }
 
@@ -236,7 +237,8 @@ Node* Stage::hitTarget(Point p) const {
   return hitIn(*root_, stageNode_->localTransform(), p, nullptr);
 }
 
-void Stage::pointerDown(Point p) {
+void Stage::pointerDown(Point p, bool fromKeys) {
+  if (!fromKeys) keyNavigation_.pointerPressed();
   pointer_ = p;
   Node* t = hitTarget(p);
   pressed_ = t ? t->weak_from_this() : std::weak_ptr<Node>();
@@ -270,6 +272,14 @@ void Stage::pointerUp(Point p) {
     PointerEvent click(events::kClick, p.x, p.y);
     t->dispatch(click);
   }
+}
+
+void Stage::keyDown(int code) {
+  bool used = false;
+  guard("key navigation", [&] { used = keyNavigation_.handleKey(code); });
+  if (used) return;
+  KeyEvent e(events::kKeyDown, code);
+  application_->dispatch(e);
 }
 
 void Stage::pointerLeave() {

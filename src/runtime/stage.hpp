@@ -16,6 +16,7 @@
 
 #include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
+#include "runtime/key_navigation.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/symbol.hpp"
@@ -76,7 +77,8 @@ class Stage {
   void runTimers(int64_t t);
 
   // ---- input (stage coordinates)
-  void pointerDown(Point p);
+  // A press; `fromKeys` when the keyboard focus presses (a real press takes the focus away).
+  void pointerDown(Point p, bool fromKeys = false);
   void pointerMove(Point p);
   void pointerUp(Point p);
   void pointerLeave();
@@ -87,6 +89,10 @@ class Stage {
   void startDrag(Node& n);
   void stopDrag();
   Node* dragged() const { return dragged_.lock().get(); }
+  // A key press: the navigation keys move the focus or a carried node (KeyNavigation); every other
+  // key, and a navigation key it does not use now, goes to the application object as "keyDown".
+  void keyDown(int code);
+  KeyNavigation& keyNavigation() { return keyNavigation_; }
   // Redraw at once instead of at the next tick.
   void requestRedraw();
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
@@ -106,6 +112,13 @@ class Stage {
   // ---- services
   Platform& platform() { return platform_; }
   SoundMixer& mixer() { return mixer_; }
+  // Short effects the app starts from code (a drop, a submit, a solved exercise). The sound switch
+  // turns them off and on; frames' own sounds and the music are the mixer's.
+  void playEffect(const std::string& name) {
+    if (effectsOn_) mixer_.playSound(name);
+  }
+  void setEffectsOn(bool on) { effectsOn_ = on; }
+  bool effectsOn() const { return effectsOn_; }
   void debugLog(const std::string& line) { platform_.debugLog(line); }
   void trace(const std::string& line) { platform_.trace(line); }
   // A uniform number in [0, 1) from the runtime's random source.
@@ -168,6 +181,8 @@ class Stage {
 
   std::function<void()> render_;
   bool dirty_ = true;
+  bool effectsOn_ = true;
+  KeyNavigation keyNavigation_{*this};
 
   std::mt19937_64 rng_{1};
   std::mutex postedMutex_;

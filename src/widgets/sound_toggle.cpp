@@ -35,6 +35,7 @@ void SoundToggle::turnOff() {
   stopAt(kOffFrame);
   Clip& root = *stage().root();
   root.setField("soundstatus", "off");
+  stage().setEffectsOn(false);
   clip("equalizer").stopAt(kOffFrame);
   root.clip("mmm").stop();
   if (offStopsAll_) stage().mixer().stopAll();
@@ -44,6 +45,7 @@ void SoundToggle::turnOn() {
   stopAt(kOnFrame);
   Clip& root = *stage().root();
   root.setField("soundstatus", "on");
+  stage().setEffectsOn(true);
   clip("equalizer").stopAt(kOnFrame);
   root.clip("mmm").play();
 }
