@@ -96,7 +96,7 @@ namespace {
 void BM_StartToHomePage(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
   for (auto _ : state) {
-    LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    LoadResult r = loadContent(MORUR_CONTENT_DIR, morur::App::contentChecks());
     if (!r.library) {
       state.SkipWithError(
           ("the content does not load: " + (r.errors.empty() ? "" : r.errors[0].text())).c_str());

@@ -11,7 +11,7 @@ namespace morur::bench {
 
 std::shared_ptr<const ContentLibrary> content() {
   static std::shared_ptr<const ContentLibrary> lib = [] {
-    LoadResult r = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    LoadResult r = loadContent(MORUR_CONTENT_DIR, morur::App::contentChecks());
     if (!r.library) {
       for (const auto& e : r.errors) std::fprintf(stderr, "%s\n", e.text().c_str());
       std::fprintf(stderr, "morur_bench: the content in %s does not load\n", MORUR_CONTENT_DIR);

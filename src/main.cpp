@@ -129,7 +129,7 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
-  morur::LoadResult content = morur::loadContent(dir, morur::appContentChecks());
+  morur::LoadResult content = morur::App::load(dir);
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

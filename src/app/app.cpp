@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/app_root.hpp"
-#include "app/page_map.hpp"
 #include "app/transition_clip.hpp"
+#include "book/page_map.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 #include "widgets/overlays.hpp"
@@ -13,20 +13,34 @@
 
 namespace morur {
 
-void registerAppClasses(ClassRegistry& registry) {
+void registerAppClasses(ClassRegistry& registry, const Services& services) {
   registry.add<AppRoot>("AppRoot");
   registry.add<TransitionClip>("TransitionClip");
-  registerDragDropClasses(registry);
-  registerMenuClasses(registry);
-  registerOverlayClasses(registry);
-  registerPopupClasses(registry);
-  registerWidgetClasses(registry);
+  registerDragDropClasses(registry, services);
+  registerMenuClasses(registry, services);
+  registerOverlayClasses(registry, services);
+  registerPopupClasses(registry, services);
+  registerWidgetClasses(registry, services);
 }
 
-ContentChecks appContentChecks() {
+App::App(std::shared_ptr<const ContentLibrary> library)
+    : library_(std::move(library)), services_{navigation_} {
+  registerAppClasses(classes_, services_);
+}
+
+std::unique_ptr<Stage> App::createStage(Platform& platform, SoundMixer& mixer,
+                                        AnimationLoader& loader) const {
+  return std::make_unique<Stage>(*library_, classes_, platform, mixer, loader);
+}
+
+LoadResult App::load(const std::string& dir) { return loadContent(dir, contentChecks()); }
+
+ContentChecks App::contentChecks() {
   ContentChecks checks;
   ClassRegistry registry;
-  registerAppClasses(registry);
+  const RootNavigation navigation;
+  const Services services{navigation};
+  registerAppClasses(registry, services);
   checks.knownClasses = registry.names();
 
   auto need = [&](int from, int to, const char* name, const char* why) {

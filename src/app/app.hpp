@@ -1,17 +1,49 @@
-// The app on the runtime: registers every class with code behaviour and the content checks that
-// say which named children the code expects where.
-// Depends on: runtime only.
+// The app on the runtime, and the one way hosts (the window, the headless driver, the browser)
+// create it: App::load reads and checks the content, an App over that content registers every
+// behaviour and hands each the app's navigation, and createStage gives the host a stage to drive.
+// Depends on: runtime, the page book and navigation, and every floor it assembles (menu, widgets,
+// the exercise kit). Hosts include this header and nothing else of the app.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "app/app_root.hpp"
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
+#include "runtime/stage.hpp"
 
 namespace morur {
 
-// Registers the behaviours of the shell, the menu, the exercises and the widgets.
-void registerAppClasses(ClassRegistry& registry);
+class App {
+ public:
+  // The checks the content must pass for this app: known class names, expected children, settings.
+  static ContentChecks contentChecks();
+  // Loads the content folder `dir` with those checks.
+  static LoadResult load(const std::string& dir);
 
-// The checks the content must pass for this app: known class names, expected children, settings.
-ContentChecks appContentChecks();
+  // The app over loaded content: its behaviours registered, each handed the navigation.
+  explicit App(std::shared_ptr<const ContentLibrary> library);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // A new stage over the app's content and classes, not started; the App must outlive it.
+  std::unique_ptr<Stage> createStage(Platform& platform, SoundMixer& mixer, AnimationLoader& loader) const;
+
+  const ContentLibrary& library() const { return *library_; }
+  const ClassRegistry& classes() const { return classes_; }
+  const Services& services() const { return services_; }
+
+ private:
+  std::shared_ptr<const ContentLibrary> library_;
+  RootNavigation navigation_;
+  Services services_;
+  ClassRegistry classes_;
+};
+
+// Registers the behaviours of the shell, the menu, the exercises and the widgets, handing each
+// `services` (which must outlive the registry).
+void registerAppClasses(ClassRegistry& registry, const Services& services);
 
 }  // namespace morur

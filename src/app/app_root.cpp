@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/page_map.hpp"
+#include "book/page_map.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
@@ -13,6 +13,32 @@ AppRoot& appRoot(const Node& anyNode) {
   auto* root = dynamic_cast<AppRoot*>(anyNode.stage().root());
   if (!root) throw ContentFault("the root clip is not an AppRoot");
   return *root;
+}
+
+Clip& RootNavigation::root(const Node& from) const {
+  Clip* root = from.stage().root();
+  if (!root) throw ContentFault("the stage has no root clip");
+  return *root;
+}
+
+void RootNavigation::transitionTo(const Node& from, int page) const {
+  Clip& r = root(from);
+  r.setField("link", page);
+  r.clip("wh").playFrom(2);
+}
+
+void RootNavigation::stopAllSounds(const Node& from) const { from.stage().mixer().stopAll(); }
+
+int RootNavigation::link(const Node& from) const {
+  return static_cast<int>(root(from).field("link").toNumber());
+}
+
+void RootNavigation::setSoundStatus(const Node& from, const std::string& status) const {
+  root(from).setField("soundstatus", status);
+}
+
+bool RootNavigation::completed(const Node& from, int item) const {
+  return root(from).field("p" + std::to_string(item)).toNumber() == 1;
 }
 
 void AppRoot::created() { setField("link", 1); }

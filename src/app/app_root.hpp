@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/event.hpp"
 
@@ -45,7 +46,25 @@ class AppRoot : public Clip {
   std::weak_ptr<Node> mascot_;
 };
 
-// The root of the running app, for code that reaches shared state through it.
+// The root of the running app, for code that reaches shared state through it. Throws a content
+// fault when the stage's root is not an AppRoot.
 AppRoot& appRoot(const Node& anyNode);
+
+// The navigation the app hands the floors above the runtime. Page steps go through the AppRoot;
+// the transition, the variables and the shared children through whatever root the stage has, so a
+// widget also works on a stage of its own.
+class RootNavigation final : public Navigation {
+ public:
+  Clip& root(const Node& from) const override;
+  void transitionTo(const Node& from, int page) const override;
+  void showPage(const Node& from, int page) const override { appRoot(from).showPage(page); }
+  void stepForward(const Node& from) const override { appRoot(from).stepForwardPage(); }
+  void stepBack(const Node& from) const override { appRoot(from).stepBackPage(); }
+  void playRoot(const Node& from) const override { root(from).play(); }
+  void stopAllSounds(const Node& from) const override;
+  int link(const Node& from) const override;
+  void setSoundStatus(const Node& from, const std::string& status) const override;
+  bool completed(const Node& from, int item) const override;
+};
 
 }  // namespace morur

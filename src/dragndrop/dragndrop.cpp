@@ -5,11 +5,11 @@
 
 namespace morur {
 
-void registerDragDropClasses(ClassRegistry& registry) {
+void registerDragDropClasses(ClassRegistry& registry, const Services& services) {
   registry.add<Drag>("Drag");
   registry.add<Target>("Target");
   registry.add<Parameters>("Parameters");
-  registry.addFamily<ExercisePage>(ExercisePage::members());
+  registry.addFamily<ExercisePage>(ExercisePage::members(), services);
 }
 
 }  // namespace morur

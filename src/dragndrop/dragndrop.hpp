@@ -3,13 +3,14 @@
 // Depends on: runtime (class registry, content loader).
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 
 namespace morur {
 
 // Registers Drag, Target, Parameters and the 45 members of the ExercisePage family.
-void registerDragDropClasses(ClassRegistry& registry);
+void registerDragDropClasses(ClassRegistry& registry, const Services& services);
 
 // Adds the checks of exercise content: `tries` a whole number; flags true or false; every
 // `correctTargets` name a target element of the page; every hook name an operation of the page;

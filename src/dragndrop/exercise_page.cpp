@@ -99,14 +99,14 @@ void ExercisePage::dragIncorrect(Node& drag, Node& target) {
 
 void ExercisePage::activityCorrect() {
   stage().debugLog("activityCorrect");
-  stage().root()->clip("gavab").stopAt(3);
+  navigation_.root(*this).clip("gavab").stopAt(3);
 }
 
 void ExercisePage::activityIncorrect() { stage().debugLog("activityIncorrect"); }
 
 void ExercisePage::activitySubmit() {
   stage().debugLog("activitySubmit");
-  stage().root()->clip("gavab").stopAt(2);
+  navigation_.root(*this).clip("gavab").stopAt(2);
 }
 
 void ExercisePage::activityIncomplete() { stage().debugLog("activityIncomplete"); }

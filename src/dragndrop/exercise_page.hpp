@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "book/navigation.hpp"
 #include "dragndrop/drag_drop.hpp"
 #include "runtime/clip.hpp"
 
@@ -17,7 +18,8 @@ namespace morur {
 
 class ExercisePage : public Clip {
  public:
-  using Clip::Clip;
+  ExercisePage(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), navigation_(services.navigation) {}
 
   // The class names of the family's members.
   static const std::vector<std::string>& members();
@@ -44,6 +46,9 @@ class ExercisePage : public Clip {
 
  protected:
   void frameAction(int frame) override;
+
+ private:
+  const Navigation& navigation_;
 };
 
 }  // namespace morur

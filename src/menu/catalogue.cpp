@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/page_map.hpp"
+#include "book/page_map.hpp"
 
 namespace morur::catalogue {
 

@@ -1,6 +1,5 @@
 #include "menu/home_menu.hpp"
 
-#include "app/app_root.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
@@ -42,8 +41,8 @@ void HomeMenu::wire(const std::string& button, std::function<void()> fn) {
 }
 
 void HomeMenu::openLesson(int page) {
-  appRoot(*this).startTransition(page);
-  stage().mixer().stopAll();
+  navigation_.transitionTo(*this, page);
+  navigation_.stopAllSounds(*this);
 }
 
 void HomeMenu::backToChooser(const catalogue::Subject& subject) {

@@ -1,13 +1,15 @@
 // HomeMenu (class Symbol22copy_505, placed on root page 152 as `menu`): the whole home page. Each of
 // its 34 frames is one screen: 1 the title, 2 the subject chooser with the carousel, 3-32 the thirty
 // lesson lists, 33 and 34 the about and details screens (labels "darbare", "moshakhasat").
-// Depends on: app (the root's transition), catalogue. The menu never plays: every way into a frame is
-// a go-and-stop or a step forward, so only frame 1's action stops it; each action wires its buttons.
+// Depends on: the navigation the app hands it (the root's transition), catalogue. The menu never plays: every
+// way into a frame is a go-and-stop or a step forward, so only frame 1's action stops it; each action wires
+// its buttons.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "book/navigation.hpp"
 #include "menu/catalogue.hpp"
 #include "runtime/clip.hpp"
 
@@ -15,7 +17,8 @@ namespace morur {
 
 class HomeMenu : public Clip {
  public:
-  using Clip::Clip;
+  HomeMenu(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), navigation_(services.navigation) {}
 
   static constexpr const char* kAboutLabel = "darbare";
   static constexpr const char* kDetailsLabel = "moshakhasat";
@@ -30,6 +33,8 @@ class HomeMenu : public Clip {
   void openLesson(int page);
   // A list's back button: the subject chooser, with the carousel turned to the list's subject.
   void backToChooser(const catalogue::Subject& subject);
+
+  const Navigation& navigation_;
 };
 
 }  // namespace morur

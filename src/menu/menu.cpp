@@ -107,8 +107,8 @@ void checkCarouselSymbol(const SymbolDef& s, std::vector<ContentError>& errors) 
 
 }  // namespace
 
-void registerMenuClasses(ClassRegistry& registry) {
-  registry.add<HomeMenu>(kHomeMenuClass);
+void registerMenuClasses(ClassRegistry& registry, const Services& services) {
+  registry.add<HomeMenu>(kHomeMenuClass, services);
   registry.add<SubjectCarousel>(kCarouselClass);
 }
 

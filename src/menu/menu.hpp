@@ -3,6 +3,7 @@
 // Depends on: runtime (class registry, content loader).
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 
@@ -12,7 +13,7 @@ inline constexpr const char* kHomeMenuClass = "Symbol22copy_505";
 inline constexpr const char* kCarouselClass = "Symbol20copy_552";
 
 // Registers the home menu and the subject carousel.
-void registerMenuClasses(ClassRegistry& registry);
+void registerMenuClasses(ClassRegistry& registry, const Services& services);
 
 // Adds the checks of menu content: every button a frame's action wires is placed on that frame; the
 // menu has its 34 frames with the screen labels on their frames; the carousel has at least 90 frames,

@@ -18,13 +18,16 @@ using ClipFactory = std::function<std::shared_ptr<Clip>(Stage&, const SymbolDef&
 class ClassRegistry {
  public:
   void add(const std::string& className, ClipFactory f) { factories_[className] = std::move(f); }
-  template <class T>
-  void add(const std::string& className) {
-    add(className, [](Stage& s, const SymbolDef& d) { return std::make_shared<T>(s, d); });
+  // Instances of T, built as T(stage, def, context...); the context is held by reference and must
+  // outlive the registry.
+  template <class T, class... Context>
+  void add(const std::string& className, const Context&... context) {
+    add(className,
+        [&context...](Stage& s, const SymbolDef& d) { return std::make_shared<T>(s, d, context...); });
   }
-  template <class T>
-  void addFamily(const std::vector<std::string>& members) {
-    for (const auto& m : members) add<T>(m);
+  template <class T, class... Context>
+  void addFamily(const std::vector<std::string>& members, const Context&... context) {
+    for (const auto& m : members) add<T>(m, context...);
   }
   bool has(const std::string& className) const { return factories_.count(className) != 0; }
   // A new instance: the registered behaviour, or a plain clip for an unknown or empty class name.

@@ -1,6 +1,5 @@
 #include "widgets/answer_popup.hpp"
 
-#include "app/app_root.hpp"
 #include "runtime/stage.hpp"
 #include "widgets/members.hpp"
 
@@ -25,8 +24,8 @@ const AnswerPopup::Button& AnswerPopup::closeButton() {
   return b1;
 }
 
-AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def)
-    : Clip(stage, def), member_(memberFor(def.className)) {
+AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const Services& services)
+    : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
   if (!member_) member_ = &members().front();  // registered under a name outside the table
 }
 
@@ -50,13 +49,13 @@ void AnswerPopup::run(const Button& b) {
   for (Step s : b.steps) {
     switch (s) {
       case Step::StopAllSounds:
-        stage().mixer().stopAll();
+        navigation_.stopAllSounds(*this);
         break;
       case Step::Close:
         stopAt(kClosedFrame);
         break;
       case Step::NextPage:
-        appRoot(*this).stepForwardPage();  // nothing at the last page
+        navigation_.stepForward(*this);  // nothing at the last page
         break;
       case Step::ResetItems:
         resetItems();
@@ -66,7 +65,7 @@ void AnswerPopup::run(const Button& b) {
 }
 
 void AnswerPopup::resetItems() {
-  Node& asli = appRoot(*this).child("asli");
+  Node& asli = navigation_.root(*this).child("asli");
   for (int i = 1; i <= kItems; ++i) {
     asli.child("MOR" + std::to_string(i)).child("c12_mc").clip("MOR1").stopAt(1);
   }

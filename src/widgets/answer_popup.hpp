@@ -5,7 +5,7 @@
 // star markers of the root's `asli` back on their frame 1.
 // Also StarMarker, the marker of one of those twelve items: it rests on frame 1 until the pupil taps
 // it, then plays on to its last frame (the lit star) and rests there until the popup resets it.
-// Depends on: runtime, and AppRoot for the page book (the root steps one page forward). Every step
+// Depends on: runtime, and the navigation the app hands it (the root steps one page forward). Every step
 // that addresses a missing child ends its handler there (the runtime's guard); the steps before it
 // stay done.
 #pragma once
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -46,7 +47,7 @@ class AnswerPopup : public Clip {
   // The result frame's close button, the same in every member.
   static const Button& closeButton();
 
-  AnswerPopup(Stage& stage, const SymbolDef& def);
+  AnswerPopup(Stage& stage, const SymbolDef& def, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -56,6 +57,7 @@ class AnswerPopup : public Clip {
   void run(const Button& b);
   void resetItems();
 
+  const Navigation& navigation_;
   const Member* member_;
 };
 

@@ -9,7 +9,7 @@ namespace morur {
 void CompletionGate::frameAction(int frame) {
   if (frame == 1) {
     if (!allSet()) return;
-    stage().root()->play();
+    navigation_.playRoot(*this);
     stopAt(3);
   } else if (frame == 2) {
     playFrom(1);
@@ -19,9 +19,8 @@ void CompletionGate::frameAction(int frame) {
 }
 
 bool CompletionGate::allSet() const {
-  const Clip& root = *stage().root();
   for (int k = 1; k <= kFlags; ++k) {
-    if (root.field("p" + std::to_string(k)).toNumber() != 1) return false;
+    if (!navigation_.completed(*this, k)) return false;
   }
   return true;
 }

@@ -6,13 +6,15 @@
 // Depends on: runtime. Nothing in the app writes the flags; see docs/widgets.md for the contract.
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
 class CompletionGate : public Clip {
  public:
-  using Clip::Clip;
+  CompletionGate(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), navigation_(services.navigation) {}
   static constexpr const char* kClassName = "CompletionGate";
   static constexpr int kFlags = 12;
   static constexpr int kFrames = 3;
@@ -23,6 +25,8 @@ class CompletionGate : public Clip {
  private:
   // True when every flag reads as 1; stops at the first that does not.
   bool allSet() const;
+
+  const Navigation& navigation_;
 };
 
 }  // namespace morur

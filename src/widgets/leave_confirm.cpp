@@ -1,6 +1,5 @@
 #include "widgets/leave_confirm.hpp"
 
-#include "app/app_root.hpp"
 #include "runtime/stage.hpp"
 #include "widgets/members.hpp"
 
@@ -19,8 +18,8 @@ const LeaveConfirm::Member* LeaveConfirm::memberFor(const std::string& className
   return findMember(members(), className);
 }
 
-LeaveConfirm::LeaveConfirm(Stage& stage, const SymbolDef& def)
-    : Clip(stage, def), member_(memberFor(def.className)) {
+LeaveConfirm::LeaveConfirm(Stage& stage, const SymbolDef& def, const Services& services)
+    : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
   if (!member_) member_ = &members().front();  // registered under a name outside the table
 }
 
@@ -40,10 +39,10 @@ void LeaveConfirm::run(const std::vector<Step>& steps) {
   for (Step s : steps) {
     switch (s) {
       case Step::StopAllSounds:
-        stage().mixer().stopAll();
+        navigation_.stopAllSounds(*this);
         break;
       case Step::PreviousPage:
-        appRoot(*this).stepBackPage();  // nothing at page 1
+        navigation_.stepBack(*this);  // nothing at page 1
         break;
       case Step::Close:
         stopAt(kClosedFrame);

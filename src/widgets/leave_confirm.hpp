@@ -2,7 +2,7 @@
 // `tark`): go back one page? Frame 1 is closed; frame 2 asks, with the yes button `bale` and the no
 // button `kheir`. Yes steps the root back one page and then closes (one member silences every sound
 // first); no only closes. The members differ only in their yes steps (a small table).
-// Depends on: runtime, and AppRoot for the page book. The root moves before the confirmation
+// Depends on: runtime, and the navigation the app hands it. The root moves before the confirmation
 // closes, so a confirmation that is not placed on the page before is simply left behind.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -34,7 +35,7 @@ class LeaveConfirm : public Clip {
   static constexpr std::string_view kYes = "bale";
   static constexpr std::string_view kNo = "kheir";
 
-  LeaveConfirm(Stage& stage, const SymbolDef& def);
+  LeaveConfirm(Stage& stage, const SymbolDef& def, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -42,6 +43,7 @@ class LeaveConfirm : public Clip {
  private:
   void run(const std::vector<Step>& steps);
 
+  const Navigation& navigation_;
   const Member* member_;
 };
 

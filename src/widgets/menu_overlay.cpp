@@ -28,8 +28,8 @@ const MenuOverlay::Member* MenuOverlay::memberFor(const std::string& className) 
   return findMember(members(), className);
 }
 
-MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def)
-    : Clip(stage, def), member_(memberFor(def.className)) {
+MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def, const Services& services)
+    : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
   if (!member_) member_ = &members().front();  // registered under a name outside the table
 }
 
@@ -45,17 +45,15 @@ void MenuOverlay::frameAction(int frame) {
 }
 
 void MenuOverlay::act(const Button& b) {
-  Clip& root = *stage().root();
   switch (b.kind) {
     case Button::Kind::GoToPage:
       // The page changes one tick later, when the transition clip reaches its switch frame; until
       // then the menu stays open and its buttons stay live.
-      if (b.stopSounds) stage().mixer().stopAll();
-      root.setField("link", b.page);
-      root.clip("wh").playFrom(2);
+      if (b.stopSounds) navigation_.stopAllSounds(*this);
+      navigation_.transitionTo(*this, b.page);
       break;
     case Button::Kind::OpenHelp:
-      root.clip("help").playFrom(2);
+      navigation_.root(*this).clip("help").playFrom(2);
       break;
     case Button::Kind::Close:
       play();  // on through the closing animation, then frame 1 stops it closed

@@ -3,14 +3,15 @@
 // animation, the open frame holding still with its buttons live, the frames after it the closing
 // animation, which wraps to frame 1 and stops there. The members differ in their open frame and in
 // what their buttons do (a small table per member).
-// Depends on: runtime. The root is reached through the stage (`link`, `wh`, `help`), never by type,
-// so the overlay also works inside the board's own copy of the chrome.
+// Depends on: runtime and the navigation the app hands it. The root is reached by name (`help`),
+// never by type, so the overlay also works inside the board's own copy of the chrome.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -33,7 +34,7 @@ class MenuOverlay : public Clip {
   static const std::vector<Member>& members();
   static const Member* memberFor(const std::string& className);
 
-  MenuOverlay(Stage& stage, const SymbolDef& def);
+  MenuOverlay(Stage& stage, const SymbolDef& def, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -41,6 +42,7 @@ class MenuOverlay : public Clip {
  private:
   void act(const Button& b);
 
+  const Navigation& navigation_;
   const Member* member_;
 };
 

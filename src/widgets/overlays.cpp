@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/page_map.hpp"
+#include "book/page_map.hpp"
 #include "widgets/help_overlay.hpp"
 #include "widgets/menu_overlay.hpp"
 #include "widgets/picture_viewer.hpp"
@@ -98,8 +98,8 @@ void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors)
 
 }  // namespace
 
-void registerOverlayClasses(ClassRegistry& registry) {
-  for (const auto& m : MenuOverlay::members()) registry.add<MenuOverlay>(std::string(m.className));
+void registerOverlayClasses(ClassRegistry& registry, const Services& services) {
+  for (const auto& m : MenuOverlay::members()) registry.add<MenuOverlay>(std::string(m.className), services);
   for (const auto& m : HelpOverlay::members()) registry.add<HelpOverlay>(std::string(m.className));
   for (const auto& m : PictureViewer::members()) registry.add<PictureViewer>(std::string(m.className));
   registry.add<PictureHolder>(kPictureHolderClass);

@@ -4,6 +4,7 @@
 // Depends on: runtime (class registry, content loader).
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 
@@ -13,7 +14,7 @@ namespace morur {
 inline constexpr const char* kPictureHolderClass = "PictureHolder";
 
 // Registers every member of MenuOverlay, HelpOverlay and PictureViewer, and PictureHolder.
-void registerOverlayClasses(ClassRegistry& registry);
+void registerOverlayClasses(ClassRegistry& registry, const Services& services);
 
 // Adds the checks of overlay content: each member's buttons on the frame that attaches them, enough
 // frames for the member's states, a `pic` with a picture frame, and the root's `menoo` and `help` on

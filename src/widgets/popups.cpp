@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/page_map.hpp"
+#include "book/page_map.hpp"
 #include "widgets/answer_popup.hpp"
 #include "widgets/leave_confirm.hpp"
 
@@ -136,9 +136,10 @@ void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
 
 }  // namespace
 
-void registerPopupClasses(ClassRegistry& registry) {
-  for (const auto& m : AnswerPopup::members()) registry.add<AnswerPopup>(std::string(m.className));
-  for (const auto& m : LeaveConfirm::members()) registry.add<LeaveConfirm>(std::string(m.className));
+void registerPopupClasses(ClassRegistry& registry, const Services& services) {
+  for (const auto& m : AnswerPopup::members()) registry.add<AnswerPopup>(std::string(m.className), services);
+  for (const auto& m : LeaveConfirm::members())
+    registry.add<LeaveConfirm>(std::string(m.className), services);
   registry.add<StarMarker>(kStarMarkerClass);
 }
 

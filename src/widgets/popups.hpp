@@ -4,6 +4,7 @@
 // Depends on: runtime (class registry, content loader).
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 
@@ -13,7 +14,7 @@ namespace morur {
 inline constexpr const char* kStarMarkerClass = "StarMarker";
 
 // Registers every member of AnswerPopup and LeaveConfirm, and StarMarker.
-void registerPopupClasses(ClassRegistry& registry);
+void registerPopupClasses(ClassRegistry& registry, const Services& services);
 
 // Adds the checks of popup content: each member's buttons on the frame that attaches them and enough
 // frames for its states; the root's `gavab` an answer popup on every page that holds an `exercise`,

@@ -18,7 +18,8 @@ constexpr std::array<SoundToggle::Member, 2> kMembers{{
 
 std::span<const SoundToggle::Member> SoundToggle::members() { return kMembers; }
 
-SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
+SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const Services& services)
+    : Clip(stage, def), navigation_(services.navigation) {
   if (const auto* m = findMember(kMembers, def.className)) offStopsAll_ = m->offStopsAll;
 }
 
@@ -33,21 +34,19 @@ void SoundToggle::frameAction(int frame) {
 
 void SoundToggle::turnOff() {
   stopAt(kOffFrame);
-  Clip& root = *stage().root();
-  root.setField("soundstatus", "off");
+  navigation_.setSoundStatus(*this, "off");
   stage().setEffectsOn(false);
   clip("equalizer").stopAt(kOffFrame);
-  root.clip("mmm").stop();
-  if (offStopsAll_) stage().mixer().stopAll();
+  navigation_.root(*this).clip("mmm").stop();
+  if (offStopsAll_) navigation_.stopAllSounds(*this);
 }
 
 void SoundToggle::turnOn() {
   stopAt(kOnFrame);
-  Clip& root = *stage().root();
-  root.setField("soundstatus", "on");
+  navigation_.setSoundStatus(*this, "on");
   stage().setEffectsOn(true);
   clip("equalizer").stopAt(kOnFrame);
-  root.clip("mmm").play();
+  navigation_.root(*this).clip("mmm").play();
 }
 
 void StateClip::frameAction(int) { stop(); }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "book/navigation.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -25,7 +26,7 @@ class SoundToggle : public Clip {
   static constexpr int kOnFrame = 1;
   static constexpr int kOffFrame = 2;
 
-  SoundToggle(Stage& stage, const SymbolDef& def);
+  SoundToggle(Stage& stage, const SymbolDef& def, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -34,6 +35,7 @@ class SoundToggle : public Clip {
   void turnOff();
   void turnOn();
 
+  const Navigation& navigation_;
   bool offStopsAll_ = false;
 };
 

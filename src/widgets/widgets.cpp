@@ -142,15 +142,15 @@ void checkRootMusic(const SymbolDef& root, std::vector<ContentError>& errors) {
 
 }  // namespace
 
-void registerWidgetClasses(ClassRegistry& registry) {
-  for (const auto& m : SoundToggle::members()) registry.add<SoundToggle>(std::string(m.className));
+void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
+  for (const auto& m : SoundToggle::members()) registry.add<SoundToggle>(std::string(m.className), services);
   registry.add<StateClip>(StateClip::kClassName);
   for (const auto& m : MascotIdle::members()) registry.add<MascotIdle>(std::string(m.className));
   for (const auto& m : ClosingAnimation::members()) registry.add<ClosingAnimation>(std::string(m.className));
   registry.add<EndlessLoop>(EndlessLoop::kClassName);
   registry.add<PlayOnce>(PlayOnce::kClassName);
   registry.add<Board>(Board::kClassName);
-  registry.add<CompletionGate>(CompletionGate::kClassName);
+  registry.add<CompletionGate>(CompletionGate::kClassName, services);
 }
 
 void addWidgetChecks(ContentChecks& checks) {

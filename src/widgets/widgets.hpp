@@ -5,6 +5,7 @@
 // Depends on: runtime (class registry, content loader).
 #pragma once
 
+#include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 
@@ -12,7 +13,7 @@ namespace morur {
 
 // Registers every member of SoundToggle, MascotIdle and ClosingAnimation, the two small animations,
 // the board, the completion gate, and StateClip (the toggle's `equalizer`).
-void registerWidgetClasses(ClassRegistry& registry);
+void registerWidgetClasses(ClassRegistry& registry, const Services& services);
 
 // Adds the checks of widget content: each widget's named children on the frames that address
 // them, enough frames for every frame action, the mascot's six labels, and a music clip `mmm` on

@@ -92,7 +92,7 @@ struct Findings {
 class ScreenChecker {
  public:
   ScreenChecker() {
-    content_ = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+    content_ = loadContent(MORUR_CONTENT_DIR, App::contentChecks());
     if (!content_.library) return;
     host_ = std::make_unique<HeadlessHost>(content_.library, HeadlessOptions{}, out_, nullptr);
     host_->start();

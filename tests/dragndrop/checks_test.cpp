@@ -5,6 +5,7 @@
 
 #include "dragndrop/dragndrop.hpp"
 #include "exercise_fixture.hpp"
+#include "support/real_app.hpp"
 
 namespace morur::testing {
 namespace {
@@ -134,7 +135,7 @@ std::map<std::string, std::string> fixtureFiles() {
 ContentChecks kitChecks() {
   ContentChecks checks;
   ClassRegistry registry;
-  registerDragDropClasses(registry);
+  registerDragDropClasses(registry, testServices());
   checks.knownClasses = registry.names();
   addDragDropChecks(checks);
   return checks;

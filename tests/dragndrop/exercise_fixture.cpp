@@ -4,6 +4,7 @@
 
 #include "dragndrop/dragndrop.hpp"
 #include "runtime/stage.hpp"
+#include "support/real_app.hpp"
 
 namespace morur::testing {
 
@@ -41,7 +42,7 @@ ExerciseWorld::ExerciseWorld(ExercisePlan s, bool firstTick) : plan(std::move(s)
   }
   if (plan.slotComponents.empty()) plan.slotComponents = plan.slots;
 
-  registerDragDropClasses(w.classes);
+  registerDragDropClasses(w.classes, testServices());
   w.classes.add<StillClip>("Still");
   auto& b = w.b;
   b.symbol("Root", 2, "Still");

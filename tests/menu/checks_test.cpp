@@ -17,7 +17,7 @@ using testing::errorText;
 using testing::readFolder;
 
 TEST(MenuChecks, TheRealContentPasses) {
-  auto r = loadContentFromMemory(readFolder(MORUR_CONTENT_DIR), appContentChecks());
+  auto r = loadContentFromMemory(readFolder(MORUR_CONTENT_DIR), App::contentChecks());
   EXPECT_TRUE(r.library) << errorText(r);
 }
 
@@ -38,7 +38,7 @@ TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
        "the letter label \"e\""},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  for (const auto& f : faults) testing::expectFaultReported(base, f, appContentChecks());
+  for (const auto& f : faults) testing::expectFaultReported(base, f, App::contentChecks());
 }
 
 }  // namespace

@@ -7,8 +7,14 @@
 
 namespace morur::testing {
 
+const Services& testServices() {
+  static const RootNavigation navigation;
+  static const Services services{navigation};
+  return services;
+}
+
 const LoadResult& RealApp::load() {
-  static const LoadResult loaded = loadContent(MORUR_CONTENT_DIR, appContentChecks());
+  static const LoadResult loaded = loadContent(MORUR_CONTENT_DIR, App::contentChecks());
   return loaded;
 }
 
@@ -21,7 +27,7 @@ std::shared_ptr<const ContentLibrary> RealApp::content() {
 RealApp::RealApp(std::unique_ptr<AnimationLoader> loader) : lib(content()), animations(std::move(loader)) {
   if (!lib) throw std::runtime_error("the content did not load");
   if (!animations) animations = std::make_unique<MemoryLoader>();
-  registerAppClasses(classes);
+  registerAppClasses(classes, testServices());
   stage = std::make_unique<Stage>(*lib, classes, platform, mixer, *animations);
   stage->start();
   tick();

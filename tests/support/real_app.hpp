@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "app/app_root.hpp"
+#include "app/app.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
 #include "support/test_support.hpp"
 
 namespace morur::testing {
+
+// The app's navigation, for fixtures that register some of the app's behaviours themselves.
+const Services& testServices();
 
 class RealApp {
  public:

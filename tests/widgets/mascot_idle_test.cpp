@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.hpp"
 #include "backends/headless/file_animation_loader.hpp"
 #include "runtime/content_loader.hpp"
 #include "support/real_app.hpp"
@@ -195,7 +194,7 @@ TEST(MascotIdle, ARunningMascotKeepsAConstantNumberOfNodes) {
   ContentLibrary lib = *content.library;
   lib.rootSymbol = "lcd5copy10_430";
   ClassRegistry classes;
-  registerAppClasses(classes);
+  registerAppClasses(classes, testServices());
   RecordingPlatform platform;
   RecordingMixer mixer;
   FileAnimationLoader files(MORUR_CONTENT_DIR, false);

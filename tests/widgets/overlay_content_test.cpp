@@ -53,7 +53,7 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "Symbol6adsasdacopy_62), not symbol \"Symbol16asdasd_47\""},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  for (const auto& f : faults) expectFaultReported(base, f, appContentChecks());
+  for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());
 }
 
 // A fixture: a root that places one overlay symbol (defined in `symbols`, JSON text).

@@ -13,7 +13,7 @@ namespace morur::testing {
 // ---- OverlayWorld
 
 OverlayWorld::OverlayWorld() {
-  registerOverlayClasses(classes);
+  registerOverlayClasses(classes, testServices());
   b.symbol("Root");
   b.symbol("Button");
   b.box("Button", 100, 60);

@@ -9,7 +9,7 @@
 
 #include "app/app.hpp"
 #include "app/app_root.hpp"
-#include "app/page_map.hpp"
+#include "book/page_map.hpp"
 #include "dragndrop/exercise_page.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"

@@ -1,13 +1,14 @@
 #include "widgets/popup_fixture.hpp"
 
 #include "app/app_root.hpp"
+#include "support/real_app.hpp"
 #include "widgets/popups.hpp"
 
 namespace morur::testing {
 
 PopupWorld::PopupWorld() {
   classes.add<AppRoot>("AppRoot");
-  registerPopupClasses(classes);
+  registerPopupClasses(classes, testServices());
   b.symbol("Root", 152, "AppRoot");
   b.placeBox("Root", "bar_mc", 1, 1, 0, 0, 10, 10);
   b.placeBox("Root", "loader_txt", 1, 1, 0, 20, 10, 10);

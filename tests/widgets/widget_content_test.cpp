@@ -114,7 +114,7 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "symbol AppRoot, frame 1, field children: the root's \"mmm\" must be a clip that carries music"},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
-  const ContentChecks checks = appContentChecks();
+  const ContentChecks checks = App::contentChecks();
   for (const auto& f : faults) expectFaultReported(base, f, checks);
 }
 
@@ -152,7 +152,7 @@ TEST(WidgetChecks, TooFewFramesForTheFrameActionsAreReported) {
         {"a.json", std::string(R"({"symbols": {)") + c.more +
                        R"("Root": {"children": [{"symbol": "S"}]}, "S": )" + c.symbol + "}}"},
     };
-    auto r = loadContentFromMemory(files, appContentChecks());
+    auto r = loadContentFromMemory(files, App::contentChecks());
     EXPECT_FALSE(r.library);
     EXPECT_NE(errorText(r).find(c.expected), std::string::npos) << errorText(r);
   }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app.hpp"
+#include "support/real_app.hpp"
 
 namespace morur::testing {
 
-WidgetWorld::WidgetWorld() { registerAppClasses(classes); }
+WidgetWorld::WidgetWorld() { registerAppClasses(classes, testServices()); }
 
 void WidgetWorld::sound(const std::string& name, double seconds) {
   b.lib.sounds[name] = SoundDef{name, "sounds/" + name + ".ogg", seconds};

@@ -1,7 +1,5 @@
 #include "backends/headless/headless_host.hpp"
 
-#include "app/app.hpp"
-
 namespace morur {
 
 HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const HeadlessOptions& options,
@@ -14,10 +12,11 @@ HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const 
       screenshot_(std::move(screenshot)) {
   if (classes) {
     classes(classes_);
+    stage_ = std::make_unique<Stage>(*library_, classes_, platform_, mixer_, loader_);
   } else {
-    registerAppClasses(classes_);
+    app_ = std::make_unique<App>(library_);
+    stage_ = app_->createStage(platform_, mixer_, loader_);
   }
-  stage_ = std::make_unique<Stage>(*library_, classes_, platform_, mixer_, loader_);
   if (options.seed) stage_->seed(*options.seed);
   // While the stage is being taken down (leaving notices may still reach the mixer) the clock
   // stands at its last update.

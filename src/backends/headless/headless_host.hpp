@@ -2,7 +2,7 @@
 // the class registry, the headless platform and mixer, the file animation loader and the stage,
 // and serves them to the scenario driver. Screenshots go through an injected callback so that this
 // library does not depend on the rasteriser (the command line wires the real one).
-// Depends on: runtime, app (registerAppClasses), the headless platform, mixer and loader.
+// Depends on: runtime, the app's entry point (App), the headless platform, mixer and loader.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app.hpp"
 #include "backends/headless/file_animation_loader.hpp"
 #include "backends/headless/headless_mixer.hpp"
 #include "backends/headless/headless_platform.hpp"
@@ -32,7 +33,7 @@ class HeadlessHost : public ScenarioHost {
   using ClassSetup = std::function<void(ClassRegistry&)>;
 
   // `out` receives the app's "log:" and "exit" lines, `traceOut` (may be null) the trace lines.
-  // `classes` registers the code behaviours (empty: the app's own).
+  // `classes` registers stand-in behaviours for tests (empty: the app's own, through App).
   HeadlessHost(std::shared_ptr<const ContentLibrary> library, const HeadlessOptions& options,
                std::ostream& out, std::ostream* traceOut, Screenshooter screenshot = {},
                ClassSetup classes = {});
@@ -54,6 +55,7 @@ class HeadlessHost : public ScenarioHost {
 
  private:
   std::shared_ptr<const ContentLibrary> library_;
+  std::unique_ptr<App> app_;
   ClassRegistry classes_;
   HeadlessPlatform platform_;
   HeadlessMixer mixer_;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/app.hpp"
 #include "backends/raster/png_io.hpp"
 
 namespace morur {
@@ -91,10 +90,11 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   s->loader_ = std::make_unique<FileAnimationLoader>(lib.dir, true);
   if (setup.classes) {
     setup.classes(s->classes_);
+    s->stage_ = std::make_unique<Stage>(lib, s->classes_, *s->platform_, *s->mixer_, *s->loader_);
   } else {
-    registerAppClasses(s->classes_);
+    s->app_ = std::make_unique<App>(s->library_);
+    s->stage_ = s->app_->createStage(*s->platform_, *s->mixer_, *s->loader_);
   }
-  s->stage_ = std::make_unique<Stage>(lib, s->classes_, *s->platform_, *s->mixer_, *s->loader_);
   if (setup.options.seed != 0) {
     s->stage_->seed(setup.options.seed);
   } else if (!setup.scripted) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app.hpp"
 #include "backends/headless/file_animation_loader.hpp"
 #include "backends/raster/rasterizer.hpp"
 #include "backends/sdl/content_reader.hpp"
@@ -84,6 +85,7 @@ class WindowSession {
   std::unique_ptr<WindowPlatform> platform_;
   std::unique_ptr<SdlMixer> mixer_;
   std::unique_ptr<FileAnimationLoader> loader_;
+  std::unique_ptr<App> app_;
   ClassRegistry classes_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<Rasterizer> rasterizer_;
