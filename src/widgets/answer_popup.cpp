@@ -5,6 +5,32 @@
 
 namespace morur {
 
+namespace {
+
+// A whole number in Persian digits (۰ to ۹).
+std::string persianNumber(double v) {
+  std::string ascii = std::to_string(static_cast<long long>(v));
+  std::string out;
+  for (char c : ascii) {
+    if (c >= '0' && c <= '9') {
+      // U+06F0 + digit, in UTF-8: 0xDB 0xB0+digit
+      out += static_cast<char>(0xDB);
+      out += static_cast<char>(0xB0 + (c - '0'));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
 const std::vector<AnswerPopup::Member>& AnswerPopup::members() {
   using S = Step;
   static const std::vector<Member> table{
@@ -27,6 +53,9 @@ const AnswerPopup::Button& AnswerPopup::closeButton() {
 AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const Services& services)
     : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
   if (!member_) member_ = &members().front();  // registered under a name outside the table
+  addListener(kAnswerChecked, {this, "showOutcome"}, [this](Event&) {
+    if (currentFrame() == kResultFrame) showOutcome(field("outcome").toText());
+  });
 }
 
 void AnswerPopup::frameAction(int frame) {
@@ -34,7 +63,9 @@ void AnswerPopup::frameAction(int frame) {
     stop();
   } else if (frame == kResultFrame) {
     attach(closeButton());
+    showOutcome(kOutcomeChecked);
   } else if (frame == kSolvedFrame) {
+    stage().playEffect("solved");
     for (const Button& b : member_->solvedButtons) attach(b);
   }
 }
@@ -43,6 +74,25 @@ void AnswerPopup::frameAction(int frame) {
 // across frames, keeps one handler, so one click runs the steps once.
 void AnswerPopup::attach(const Button& b) {
   child(std::string(b.name)).onClick(this, std::string(b.name), [this, &b] { run(b); });
+}
+
+void AnswerPopup::showOutcome(const std::string& outcome) {
+  for (const char* name : kOutcomes) {
+    bool shown = outcome == name;
+    for (const char* part : {"Title", "Line"}) {
+      Node* n = findChild(std::string(name) + part);
+      if (!n) continue;
+      n->visible = shown;
+      if (!shown) continue;
+      if (!n->hasField("template")) n->setField("template", n->text());
+      std::string text = n->field("template").toText();
+      for (const char* number : {"placed", "right", "max", "tries"}) {
+        replaceAll(text, std::string("_") + number, persianNumber(field(number).toNumber()));
+      }
+      n->setText(text);
+    }
+  }
+  stage().markDirty();
 }
 
 void AnswerPopup::run(const Button& b) {
