@@ -51,3 +51,41 @@ def table(doc, name):
     """The rows of the table `name` of a parsed file, each a dict by column."""
     t = doc["tables"][name]
     return [dict(zip(t["columns"], row)) for row in t["rows"]]
+
+
+LESSONS_PER_LIST = 6
+FIRST_LIST_FRAME = 3
+
+
+def lessons(content):
+    """The lesson pages as the app's page book counts them from catalogue.json, in page order: each a
+    dict of the "pages" row plus "page", "n" (number within the subject), "button", "list" (the home
+    menu frame of its list) and "slot" (1 to 6 within the list)."""
+    doc = load(content, "catalogue.json")
+    subjects = table(doc, "subjects")
+    rows = table(doc, "pages")
+    first, count = {}, {}
+    out = []
+    for i, row in enumerate(rows):
+        r = dict(row)
+        r["page"] = 2 + i
+        first.setdefault(r["subject"], r["page"])
+        r["n"] = r["page"] - first[r["subject"]] + 1
+        count[r["subject"]] = r["n"]
+        out.append(r)
+    list_frame, frame = {}, FIRST_LIST_FRAME
+    for s in subjects:
+        lists = (count.get(s["id"], 0) + LESSONS_PER_LIST - 1) // LESSONS_PER_LIST
+        list_frame[s["id"]] = frame
+        frame += lists
+    prefix = {s["id"]: s["prefix"] for s in subjects}
+    for r in out:
+        r["button"] = prefix[r["subject"]] + str(r["n"])
+        r["list"] = list_frame[r["subject"]] + (r["n"] - 1) // LESSONS_PER_LIST
+        r["slot"] = (r["n"] - 1) % LESSONS_PER_LIST + 1
+    return out
+
+
+def page_of_lesson(content):
+    """The page of each lesson key (the first column of the summary and exercise tables)."""
+    return {r["lesson"]: r["page"] for r in lessons(content)}

@@ -4,7 +4,6 @@
 
 #include "app/app_root.hpp"
 #include "app/transition_clip.hpp"
-#include "book/page_map.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 #include "widgets/overlays.hpp"
@@ -14,7 +13,7 @@
 namespace morur {
 
 void registerAppClasses(ClassRegistry& registry, const Services& services) {
-  registry.add<AppRoot>("AppRoot");
+  registry.add<AppRoot>("AppRoot", services);
   registry.add<TransitionClip>("TransitionClip");
   registerDragDropClasses(registry, services);
   registerMenuClasses(registry, services);
@@ -24,7 +23,7 @@ void registerAppClasses(ClassRegistry& registry, const Services& services) {
 }
 
 App::App(std::shared_ptr<const ContentLibrary> library)
-    : library_(std::move(library)), services_{navigation_} {
+    : library_(std::move(library)), book_(PageBook::of(*library_)), services_{navigation_, book_} {
   registerAppClasses(classes_, services_);
 }
 
@@ -39,22 +38,31 @@ ContentChecks App::contentChecks() {
   ContentChecks checks;
   ClassRegistry registry;
   const RootNavigation navigation;
-  const Services services{navigation};
+  const PageBook noBook;
+  const Services services{navigation, noBook};
   registerAppClasses(registry, services);
   checks.knownClasses = registry.names();
+  checks.derivedTables.push_back(PageBook::deriver());
 
-  auto need = [&](int from, int to, const char* name, const char* why) {
-    checks.requiredChildren.push_back({"AppRoot", from, to, name, why});
-  };
-  need(pages::kStart, pages::kStart, "bar_mc", "the preloader sets its horizontal scale");
-  need(pages::kStart, pages::kStart, "loader_txt", "the preloader writes the percentage into it");
-  need(pages::kFirstLesson, pages::kHome, "wh",
-       "lesson buttons and the menu overlay start transitions with it");
-  need(pages::kFirstLesson, pages::kLastLesson, "home", "every lesson page wires it");
-  need(pages::kFirstLesson, pages::kLastLesson, "alamt", "every lesson page wires it");
-  for (const auto& s : pages::kSubjects) {
-    need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
-  }
+  constexpr int kStart = PageBook::kStartPage;
+  checks.requiredChildren.push_back(
+      {"AppRoot", kStart, kStart, "bar_mc", "the preloader sets its horizontal scale"});
+  checks.requiredChildren.push_back(
+      {"AppRoot", kStart, kStart, "loader_txt", "the preloader writes the percentage into it"});
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    const PageBook book = PageBook::of(lib);
+    if (book.empty()) return;
+    auto need = [&](int from, int to, const char* name, const char* why) {
+      needs.push_back({"AppRoot", from, to, name, why});
+    };
+    need(PageBook::kFirstLesson, book.homePage(), "wh",
+         "lesson buttons and the menu overlay start transitions with it");
+    need(PageBook::kFirstLesson, book.lastLesson(), "home", "every lesson page wires it");
+    need(PageBook::kFirstLesson, book.lastLesson(), "alamt", "every lesson page wires it");
+    for (const auto& s : book.subjectsByPage()) {
+      need(s.first + 1, s.last, "ghabl", "lesson pages after the first of their subject wire it");
+    }
+  });
   addMenuChecks(checks);
   addOverlayChecks(checks);
   addPopupChecks(checks);

@@ -10,6 +10,7 @@
 
 #include "app/app_root.hpp"
 #include "book/navigation.hpp"
+#include "book/page_book.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
@@ -34,9 +35,11 @@ class App {
   const ContentLibrary& library() const { return *library_; }
   const ClassRegistry& classes() const { return classes_; }
   const Services& services() const { return services_; }
+  const PageBook& book() const { return book_; }
 
  private:
   std::shared_ptr<const ContentLibrary> library_;
+  PageBook book_;
   RootNavigation navigation_;
   Services services_;
   ClassRegistry classes_;

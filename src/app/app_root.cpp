@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "book/page_map.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
@@ -52,9 +51,9 @@ void AppRoot::startTransition(int page) {
 
 void AppRoot::frameAction(int frame) {
   releaseMascotsExcept(frame);
-  if (frame == pages::kStart) {
+  if (frame == PageBook::kStartPage) {
     startPageAction();
-  } else if (pages::isLesson(frame)) {
+  } else if (book_.isLesson(frame)) {
     lessonPageAction(frame);
   }
 }
@@ -97,7 +96,7 @@ void AppRoot::loading() {
   stage().markDirty();
   child("loader_txt").setText(formatNumber(std::floor(fraction * 100)) + "%");
   if (complete) {
-    showPage(pages::kHome);
+    showPage(book_.homePage());
     stage().offTick({this, "loading"});
   }
 }
@@ -114,15 +113,16 @@ void AppRoot::handleKeys(const Event& e) {
 // ---- lesson pages
 
 void AppRoot::lessonPageAction(int page) {
-  if (!pages::isFirstOfSubject(page)) {
+  const PageBook::Lesson& lesson = *book_.lessonOn(page);
+  if (lesson.n > 1) {
     child("ghabl").onClick(this, "ghabl", [this] { clip("tark").stopAt(2); });
   }
-  if (pages::stopsRoot(page)) stop();
-  if (const auto* m = pages::mascotOf(page)) {
+  if (lesson.stops) stop();
+  if (!lesson.mascotFile.empty()) {
     // A new node on top of everything the root shows, at its origin and unscaled. It lets the
     // pointer through, so it never blocks the page's buttons.
-    const std::string slot(m->slot);
-    auto node = showAnimation(slot, "m/" + std::string(m->file));
+    const std::string& slot = lesson.mascotSlot;
+    auto node = showAnimation(slot, "m/" + lesson.mascotFile);
     node->setName(slot);
     mascotPage_ = page;
     mascot_ = node;

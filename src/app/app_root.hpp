@@ -1,14 +1,15 @@
-// AppRoot: the root clip, a book of 152 pages (1 the start page with the preloader, 2-151 the
-// lessons, 152 the home page). It runs the start page action (lifecycle hooks on ARM devices, the
-// preloader), every lesson page's action (chrome buttons, stopping a play, the mascot animation),
-// and offers the page book's operations to the rest of the app.
-// Depends on: runtime. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
+// AppRoot: the root clip, the book of pages (1 the start page with the preloader, then the lessons,
+// then the home page; the page book says which page is what). It runs the start page action (lifecycle hooks
+// on ARM devices, the preloader), every lesson page's action (chrome buttons, stopping a play, the mascot
+// animation), and offers the page book's operations to the rest of the app. Depends on: runtime, the page
+// book. Root variables live as fields of the root ("link", "soundstatus", "p1"...).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "book/navigation.hpp"
+#include "book/page_book.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/event.hpp"
 
@@ -16,7 +17,8 @@ namespace morur {
 
 class AppRoot : public Clip {
  public:
-  using Clip::Clip;
+  AppRoot(Stage& stage, const SymbolDef& def, const Services& services)
+      : Clip(stage, def), book_(services.book) {}
 
   // The page book. Show and step stop the root; stepping past either end does nothing.
   void showPage(int page) { stopAt(page); }
@@ -41,6 +43,7 @@ class AppRoot : public Clip {
   void handleKeys(const Event& e);
   void releaseMascotsExcept(int page);
 
+  const PageBook& book_;
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;
   std::weak_ptr<Node> mascot_;

@@ -42,9 +42,10 @@ class Navigation {
   virtual bool completed(const Node& from, int item) const = 0;
 };
 
-// What the app hands every behaviour it registers.
+// What the app hands every behaviour it registers: the navigation and the page book.
 struct Services {
   const Navigation& navigation;
+  const PageBook& book;
 };
 
 }  // namespace morur

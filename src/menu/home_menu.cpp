@@ -13,21 +13,21 @@ void HomeMenu::frameAction(int frame) {
     wire("moshakhasat", [this] { stopAt(std::string(kDetailsLabel)); });
   } else if (frame == kChooserFrame) {
     wire("back", [this] { stopAt(kTitleFrame); });
-  } else if (const LessonList* list = listOnFrame(frame)) {
+  } else if (const PageBook::LessonList* list = book_.listOnFrame(frame)) {
     wireList(*list);
-  } else if (frame == kFirstInfoFrame) {
+  } else if (frame == firstInfoFrame(book_)) {
     wire("back23", [this] { stopAt(kTitleFrame); });
-  } else if (frame == kSecondInfoFrame) {
+  } else if (frame == secondInfoFrame(book_)) {
     wire("back24", [this] { stopAt(kTitleFrame); });
   }
 }
 
-void HomeMenu::wireList(const catalogue::LessonList& list) {
+void HomeMenu::wireList(const PageBook::LessonList& list) {
   for (const auto& lesson : list.lessons) {
     int page = lesson.page;
     wire(lesson.name, [this, page] { openLesson(page); });
   }
-  const catalogue::Subject* subject = list.subject;
+  const PageBook::Subject* subject = list.subject;
   wire(list.back, [this, subject] { backToChooser(*subject); });
   for (const auto* link : {&list.next, &list.previous}) {
     if (!*link) continue;
@@ -45,7 +45,7 @@ void HomeMenu::openLesson(int page) {
   navigation_.stopAllSounds(*this);
 }
 
-void HomeMenu::backToChooser(const catalogue::Subject& subject) {
+void HomeMenu::backToChooser(const PageBook::Subject& subject) {
   stopAt(catalogue::kChooserFrame);
   clip(catalogue::kCarousel).stopAt(catalogue::letterLabel(subject));
 }

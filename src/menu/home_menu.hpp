@@ -1,6 +1,6 @@
-// HomeMenu (class Symbol22copy_505, placed on root page 152 as `menu`): the whole home page. Each of
-// its 34 frames is one screen: 1 the title, 2 the subject chooser with the carousel, 3-32 the thirty
-// lesson lists, 33 and 34 the about and details screens (labels "darbare", "moshakhasat").
+// HomeMenu (class Symbol22copy_505, placed on the root's home page as `menu`): the whole home page.
+// Each frame is one screen: 1 the title, 2 the subject chooser with the carousel, from 3 the page
+// book's lesson lists (thirty of them), then the about and details screens ("darbare", "moshakhasat").
 // Depends on: the navigation the app hands it (the root's transition), catalogue. The menu never plays: every
 // way into a frame is a go-and-stop or a step forward, so only frame 1's action stops it; each action wires
 // its buttons.
@@ -18,7 +18,7 @@ namespace morur {
 class HomeMenu : public Clip {
  public:
   HomeMenu(Stage& stage, const SymbolDef& def, const Services& services)
-      : Clip(stage, def), navigation_(services.navigation) {}
+      : Clip(stage, def), navigation_(services.navigation), book_(services.book) {}
 
   static constexpr const char* kAboutLabel = "darbare";
   static constexpr const char* kDetailsLabel = "moshakhasat";
@@ -27,14 +27,15 @@ class HomeMenu : public Clip {
   void frameAction(int frame) override;
 
  private:
-  void wireList(const catalogue::LessonList& list);
+  void wireList(const PageBook::LessonList& list);
   void wire(const std::string& button, std::function<void()> fn);
   // A lesson button: the root's transition to the lesson page, then every sound stops.
   void openLesson(int page);
   // A list's back button: the subject chooser, with the carousel turned to the list's subject.
-  void backToChooser(const catalogue::Subject& subject);
+  void backToChooser(const PageBook::Subject& subject);
 
   const Navigation& navigation_;
+  const PageBook& book_;
 };
 
 }  // namespace morur

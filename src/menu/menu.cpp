@@ -14,24 +14,25 @@ namespace {
 
 constexpr int kCarouselMinFrames = 90;
 
-void addMenuChildren(ContentChecks& checks) {
+void addMenuChildren(const PageBook& book, std::vector<ChildRequirement>& needs) {
   using namespace catalogue;
   auto need = [&](int frame, const std::string& name, const std::string& why) {
-    checks.requiredChildren.push_back({kHomeMenuClass, frame, frame, name, why});
+    needs.push_back({kHomeMenuClass, frame, frame, name, why});
   };
   for (const char* b : {"playb", "darbara", "moshakhasat"}) need(kTitleFrame, b, "the title screen wires it");
   need(kChooserFrame, "back", "the subject chooser wires it");
   need(kChooserFrame, kCarousel,
        "the subject chooser shows the carousel and the lists' back buttons turn it");
-  for (const auto& list : lessonLists()) {
+  for (const auto& list : book.lists()) {
     const std::string why = "the lesson list " + quoted(list.label) + " wires it";
     for (const auto& lesson : list.lessons) need(list.frame, lesson.name, why);
     need(list.frame, list.back, why);
     if (list.next) need(list.frame, list.next->button, why);
     if (list.previous) need(list.frame, list.previous->button, why);
   }
-  need(kFirstInfoFrame, "back23", "the information screen on frame 33 wires it");
-  need(kSecondInfoFrame, "back24", "the information screen on frame 34 wires it");
+  const int first = firstInfoFrame(book), second = secondInfoFrame(book);
+  need(first, "back23", "the information screen on frame " + std::to_string(first) + " wires it");
+  need(second, "back24", "the information screen on frame " + std::to_string(second) + " wires it");
 }
 
 void addCarouselChildren(ContentChecks& checks) {
@@ -46,8 +47,10 @@ void addCarouselChildren(ContentChecks& checks) {
   }
 }
 
-void checkMenuSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+void checkMenuSymbol(const SymbolDef& s, const PageBook& book, std::vector<ContentError>& errors) {
   using namespace catalogue;
+  const int kMenuFrames = menuFrames(book), kFirstInfoFrame = firstInfoFrame(book),
+            kSecondInfoFrame = secondInfoFrame(book);
   auto error = [&](int frame, const std::string& message) {
     errors.push_back({s.file, s.id, frame, "labels", message});
   };
@@ -57,7 +60,7 @@ void checkMenuSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
                           std::to_string(s.frames)});
     return;
   }
-  for (const auto& list : lessonLists()) {
+  for (const auto& list : book.lists()) {
     auto at = s.labelFrame(list.label);
     if (at != list.frame) {
       error(list.frame, "the lesson list " + quoted(list.label) + " must be labelled on frame " +
@@ -69,11 +72,13 @@ void checkMenuSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
                 (*about == kFirstInfoFrame || *about == kSecondInfoFrame) &&
                 (*details == kFirstInfoFrame || *details == kSecondInfoFrame);
   if (!infoOk) {
-    error(kFirstInfoFrame, "frames 33 and 34 carry the labels \"darbare\" and \"moshakhasat\", one each");
+    error(kFirstInfoFrame, "frames " + std::to_string(kFirstInfoFrame) + " and " +
+                               std::to_string(kSecondInfoFrame) +
+                               " carry the labels \"darbare\" and \"moshakhasat\", one each");
   }
 }
 
-void checkCarouselSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+void checkCarouselSymbol(const SymbolDef& s, const PageBook& book, std::vector<ContentError>& errors) {
   if (s.frames < kCarouselMinFrames) {
     errors.push_back({s.file, s.id, 0, "frames",
                       "the subject carousel needs at least " + std::to_string(kCarouselMinFrames) +
@@ -92,15 +97,14 @@ void checkCarouselSymbol(const SymbolDef& s, std::vector<ContentError>& errors) 
       }
     }
   }
-  for (const auto& subject : catalogue::kSubjects) {
-    const std::string letter = catalogue::letterLabel(subject);
+  for (const PageBook::Subject* subject : book.subjectsByList()) {
+    const std::string letter = catalogue::letterLabel(*subject);
     auto at = s.labelFrame(letter);
     const auto* stop = at ? SubjectCarousel::stopOn(*at) : nullptr;
-    if (!stop || stop->subject != subject.id) {
+    if (!stop || stop->subject != subject->id) {
       errors.push_back({s.file, s.id, at.value_or(0), "labels",
                         "the letter label " + quoted(letter) + " must stand on a stop frame of " +
-                            quoted(std::string(subject.id)) +
-                            " (the lists' back buttons turn the carousel there)"});
+                            quoted(subject->id) + " (the lists' back buttons turn the carousel there)"});
     }
   }
 }
@@ -113,12 +117,15 @@ void registerMenuClasses(ClassRegistry& registry, const Services& services) {
 }
 
 void addMenuChecks(ContentChecks& checks) {
-  addMenuChildren(checks);
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    addMenuChildren(PageBook::of(lib), needs);
+  });
   addCarouselChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    const PageBook book = PageBook::of(lib);
     for (const auto& [id, s] : lib.symbols) {
-      if (s->className == kHomeMenuClass) checkMenuSymbol(*s, errors);
-      if (s->className == kCarouselClass) checkCarouselSymbol(*s, errors);
+      if (s->className == kHomeMenuClass) checkMenuSymbol(*s, book, errors);
+      if (s->className == kCarouselClass) checkCarouselSymbol(*s, book, errors);
     }
   });
 }

@@ -4,6 +4,7 @@
 #include "runtime/content_loader.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,7 +53,9 @@ class Loader {
     try {
       if (readManifest()) {
         readSymbolFiles();
+        deriveTables(checks);
         buildSymbols();
+        keepTables();
         resolve();
         checkClasses(checks);
         checkRequiredChildren(checks);
@@ -237,6 +240,76 @@ class Loader {
       symbolFiles_.push_back(SymbolFile{path, std::move(*doc)});
     }
   }
+
+  // [SECTION] Tables the app derives
+
+  static Value toValue(const Json& v) {
+    if (v.is_number()) return Value(v.get<double>());
+    if (v.is_boolean()) return Value(v.get<bool>());
+    if (v.is_string()) return Value(v.get<std::string>());
+    Value::List list;
+    if (v.is_array()) {
+      for (const auto& s : v) {
+        if (s.is_string()) list.push_back(s.get<std::string>());
+      }
+    }
+    return Value(std::move(list));
+  }
+
+  static Json toJson(const Value& v) {
+    if (v.isNumber()) {
+      double n = v.toNumber();
+      if (std::floor(n) == n && std::abs(n) < 9e15) return Json(static_cast<int64_t>(n));
+      return Json(n);
+    }
+    if (v.isBool()) return Json(v.toBool());
+    if (v.isList()) return Json(v.list());
+    return Json(v.toText());
+  }
+
+  static DataTable toDataTable(const Table& t) {
+    DataTable d{t.name, t.file, t.columns, {}};
+    for (const auto& row : t.rows) {
+      std::vector<Value> values;
+      for (const auto& v : row) values.push_back(toValue(v));
+      d.rows.push_back(std::move(values));
+    }
+    return d;
+  }
+
+  std::map<std::string, DataTable> dataTables() const {
+    std::map<std::string, DataTable> out;
+    for (const auto& [name, t] : defs_.tables) out.emplace(name, toDataTable(t));
+    return out;
+  }
+
+  void deriveTables(const ContentChecks& checks) {
+    if (checks.derivedTables.empty()) return;
+    const auto given = dataTables();
+    for (const auto& derive : checks.derivedTables) {
+      std::vector<DataTable> made;
+      std::vector<ContentError> found;
+      derive(given, made, found);
+      for (auto& e : found) errors_.add(std::move(e));
+      for (const auto& d : made) {
+        if (auto it = defs_.tables.find(d.name); it != defs_.tables.end()) {
+          at(it->second.file, "", "tables." + d.name)
+              .error("the table \"" + d.name + "\" is made by the app from other tables; remove it from " +
+                     it->second.file);
+          continue;
+        }
+        Table t{d.name, d.file, d.columns, {}};
+        for (const auto& row : d.rows) {
+          std::vector<Json> values;
+          for (const auto& v : row) values.push_back(toJson(v));
+          t.rows.push_back(std::move(values));
+        }
+        defs_.tables.emplace(d.name, std::move(t));
+      }
+    }
+  }
+
+  void keepTables() { lib_->tables = dataTables(); }
 
   void buildSymbols() {
     Expander expander(defs_, kMaxExpandedValues);
@@ -440,7 +513,9 @@ class Loader {
   }
 
   void checkRequiredChildren(const ContentChecks& checks) {
-    for (const auto& need : checks.requiredChildren) {
+    std::vector<ChildRequirement> needs = checks.requiredChildren;
+    for (const auto& more : checks.requiredChildrenOf) more(*lib_, needs);
+    for (const auto& need : needs) {
       for (const auto& [id, def] : lib_->symbols) {
         if (def->className != need.className) continue;
         int from = std::max(1, need.from), to = std::min(def->frames, need.to);

@@ -39,11 +39,20 @@ struct ChildRequirement {
   std::string why;  // what needs it, for the message
 };
 
+// Tables an app derives from the content's own: it reads the tables the symbol files define and
+// adds new ones, which "each" and "generate" then use like any other. Problems go to `errors`.
+using TableDeriver = std::function<void(const std::map<std::string, DataTable>& given,
+                                        std::vector<DataTable>& made, std::vector<ContentError>& errors)>;
+
 // What the app adds to the loader's own checks.
 struct ContentChecks {
+  // Run once every symbol file's tables are read, before any symbol is built.
+  std::vector<TableDeriver> derivedTables;
   // Class names that have code behaviour; a symbol naming another class is an error. Empty: no check.
   std::vector<std::string> knownClasses;
   std::vector<ChildRequirement> requiredChildren;
+  // Further requirements that depend on the content itself (its tables, say), asked once it is built.
+  std::vector<std::function<void(const ContentLibrary&, std::vector<ChildRequirement>&)>> requiredChildrenOf;
   // Further checks over the whole library (exercise settings and the like).
   std::vector<std::function<void(const ContentLibrary&, std::vector<ContentError>&)>> custom;
 };

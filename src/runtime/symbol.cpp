@@ -51,4 +51,18 @@ uint64_t ContentLibrary::totalBytes() const {
   return std::accumulate(fileBytes.begin(), fileBytes.end(), uint64_t{0});
 }
 
+int DataTable::column(const std::string& c) const {
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] == c) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Value& DataTable::at(size_t row, const std::string& c) const {
+  static const Value unset;
+  int i = column(c);
+  if (i < 0 || row >= rows.size()) return unset;
+  return rows[row][static_cast<size_t>(i)];
+}
+
 }  // namespace morur

@@ -77,6 +77,20 @@ struct SoundDef {
   double duration = 0;  // seconds
 };
 
+// A content table as the loader read it (or as an app derived it from others): named columns and
+// rows of values, one per column (a number, a flag, a text or a list of texts).
+struct DataTable {
+  std::string name;
+  std::string file;  // the content file that defines it; for a derived table the file of its source
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+
+  // The column's position, or -1.
+  int column(const std::string& name) const;
+  // The value of `row` in `column`; unset when the table has no such column.
+  const Value& at(size_t row, const std::string& column) const;
+};
+
 struct ContentLibrary {
   std::string dir;  // the content folder
   double stageWidth = 720, stageHeight = 1280;
@@ -84,6 +98,8 @@ struct ContentLibrary {
   std::string rootSymbol;
   std::map<std::string, std::shared_ptr<SymbolDef>> symbols;
   std::map<std::string, SoundDef> sounds;
+  // Every table: those the symbol files define and those the app derived from them.
+  std::map<std::string, DataTable> tables;
   // Byte counts of the content files: those the start page needs first, and all of them.
   std::vector<std::string> files;   // every file, start-page files first
   std::vector<uint64_t> fileBytes;  // same order

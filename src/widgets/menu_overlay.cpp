@@ -10,10 +10,7 @@ const std::vector<MenuOverlay::Member>& MenuOverlay::members() {
   static const std::vector<Member> table{
       {"Symbol16asdasd_47",
        3,
-       {{"khane", K::GoToPage, 152, true},
-        {"rahnema", K::OpenHelp},
-        {"bargard", K::Close},
-        {"bbb", K::Close}}},
+       {{"khane", K::GoToPage, 0, true}, {"rahnema", K::OpenHelp}, {"bargard", K::Close}, {"bbb", K::Close}}},
       {"Symbol16asdasdcopy_132",
        10,
        {{"marahel", K::GoToPage, 23},
@@ -29,7 +26,10 @@ const MenuOverlay::Member* MenuOverlay::memberFor(const std::string& className) 
 }
 
 MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def, const Services& services)
-    : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
+    : Clip(stage, def),
+      navigation_(services.navigation),
+      book_(services.book),
+      member_(memberFor(def.className)) {
   if (!member_) member_ = &members().front();  // registered under a name outside the table
 }
 
@@ -50,7 +50,7 @@ void MenuOverlay::act(const Button& b) {
       // The page changes one tick later, when the transition clip reaches its switch frame; until
       // then the menu stays open and its buttons stay live.
       if (b.stopSounds) navigation_.stopAllSounds(*this);
-      navigation_.transitionTo(*this, b.page);
+      navigation_.transitionTo(*this, b.lesson == 0 ? book_.homePage() : book_.pageOf(b.lesson));
       break;
     case Button::Kind::OpenHelp:
       navigation_.root(*this).clip("help").playFrom(2);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/navigation.hpp"
+#include "book/page_book.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -23,7 +24,7 @@ class MenuOverlay : public Clip {
     enum class Kind { GoToPage, OpenHelp, Close };
     std::string_view name;
     Kind kind;
-    int page = 0;             // GoToPage: the root page the transition shows
+    int lesson = 0;           // GoToPage: the page of this lesson key (the page book's); 0 the home page
     bool stopSounds = false;  // GoToPage: stop all sounds first
   };
   struct Member {
@@ -43,6 +44,7 @@ class MenuOverlay : public Clip {
   void act(const Button& b);
 
   const Navigation& navigation_;
+  const PageBook& book_;
   const Member* member_;
 };
 

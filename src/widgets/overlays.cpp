@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "book/page_map.hpp"
+#include "book/page_book.hpp"
 #include "widgets/help_overlay.hpp"
 #include "widgets/menu_overlay.hpp"
 #include "widgets/picture_viewer.hpp"
@@ -31,10 +31,14 @@ void addMemberChildren(ContentChecks& checks) {
     need(m.className, m.openFrame, "aks", why);
     need(m.className, m.openFrame, "pic", "the viewer's `aks` moves it to its picture frame 2");
   }
-  checks.requiredChildren.push_back(
-      {"AppRoot", pages::kFirstLesson, pages::kLastLesson, "menoo", "every lesson page's `home` opens it"});
-  checks.requiredChildren.push_back(
-      {"AppRoot", pages::kFirstLesson, pages::kLastLesson, "help", "every lesson page's `alamt` opens it"});
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    const PageBook book = PageBook::of(lib);
+    if (book.empty()) return;
+    needs.push_back({"AppRoot", PageBook::kFirstLesson, book.lastLesson(), "menoo",
+                     "every lesson page's `home` opens it"});
+    needs.push_back({"AppRoot", PageBook::kFirstLesson, book.lastLesson(), "help",
+                     "every lesson page's `alamt` opens it"});
+  });
 }
 
 void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std::string& message) {
@@ -108,7 +112,18 @@ void registerOverlayClasses(ClassRegistry& registry, const Services& services) {
 void addOverlayChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    const PageBook book = PageBook::of(lib);
     for (const auto& [id, s] : lib.symbols) {
+      if (const auto* m = MenuOverlay::memberFor(s->className); m && !book.empty()) {
+        for (const auto& b : m->buttons) {
+          if (b.kind != MenuOverlay::Button::Kind::GoToPage || b.lesson == 0 || book.pageOf(b.lesson))
+            continue;
+          errors.push_back({s->file, id, m->openFrame, "class",
+                            "the menu overlay's " + quoted(std::string(b.name)) +
+                                " shows the page of lesson " + std::to_string(b.lesson) +
+                                ", which the table \"pages\" does not have"});
+        }
+      }
       checkSymbol(*s, errors);
       if (s->className == "AppRoot") checkRootOverlays(*s, errors);
     }

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "book/page_map.hpp"
+#include "book/page_book.hpp"
 #include "widgets/answer_popup.hpp"
 #include "widgets/leave_confirm.hpp"
 
@@ -32,10 +32,13 @@ void addMemberChildren(ContentChecks& checks) {
     need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kYes, why);
     need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kNo, why);
   }
-  for (const auto& s : pages::kSubjects) {
-    checks.requiredChildren.push_back(
-        {"AppRoot", s.first + 1, s.last, "tark", "the page's `ghabl` opens the leave confirmation"});
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    const PageBook book = PageBook::of(lib);
+    for (const auto& s : book.subjectsByPage()) {
+      needs.push_back(
+          {"AppRoot", s.first + 1, s.last, "tark", "the page's `ghabl` opens the leave confirmation"});
+    }
+  });
 }
 
 void checkFrames(const SymbolDef& s, std::vector<ContentError>& errors) {

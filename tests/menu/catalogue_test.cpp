@@ -7,7 +7,9 @@
 
 #include <set>
 
-namespace morur::catalogue {
+#include "menu/menu_fixture.hpp"
+
+namespace morur::testing {
 namespace {
 
 struct ExpectedList {
@@ -55,13 +57,15 @@ const ExpectedList kExpected[] = {
     {32, "english1", "benglish7", "benglish9", 127, 129, "", "penglish:english", "back37"},
 };
 
-std::string linkText(const std::optional<ListLink>& l) { return l ? l->button + ":" + l->label : ""; }
+std::string linkText(const std::optional<PageBook::ListLink>& l) {
+  return l ? l->button + ":" + l->label : "";
+}
 
 TEST(MenuCatalogue, ListsFollowTheirTable) {
-  const auto& lists = lessonLists();
+  const auto& lists = realBook().lists();
   ASSERT_EQ(lists.size(), std::size(kExpected));
   for (size_t i = 0; i < lists.size(); ++i) {
-    const LessonList& l = lists[i];
+    const PageBook::LessonList& l = lists[i];
     const ExpectedList& e = kExpected[i];
     SCOPED_TRACE(e.label);
     EXPECT_EQ(l.frame, e.frame);
@@ -75,16 +79,18 @@ TEST(MenuCatalogue, ListsFollowTheirTable) {
     EXPECT_EQ(linkText(l.next), e.next);
     EXPECT_EQ(linkText(l.previous), e.previous);
     EXPECT_EQ(l.back, e.back);
-    EXPECT_EQ(listOnFrame(e.frame), &l);
+    EXPECT_EQ(realBook().listOnFrame(e.frame), &l);
   }
-  EXPECT_EQ(listOnFrame(2), nullptr);
-  EXPECT_EQ(listOnFrame(33), nullptr);
+  EXPECT_EQ(realBook().listOnFrame(2), nullptr);
+  EXPECT_EQ(realBook().listOnFrame(33), nullptr);
 }
 
 TEST(MenuCatalogue, EveryLessonPageHasExactlyOneButton) {
   std::set<int> pages;
   std::set<std::string> names;
-  for (const auto& b : allLessonButtons()) {
+  std::vector<PageBook::LessonButton> all;
+  for (const auto& list : realBook().lists()) all.insert(all.end(), list.lessons.begin(), list.lessons.end());
+  for (const auto& b : all) {
     EXPECT_TRUE(pages.insert(b.page).second) << "page " << b.page << " twice";
     EXPECT_TRUE(names.insert(b.name).second) << b.name << " twice";
     // Lesson n of a subject opens its first page + n - 1.
@@ -96,4 +102,4 @@ TEST(MenuCatalogue, EveryLessonPageHasExactlyOneButton) {
 }
 
 }  // namespace
-}  // namespace morur::catalogue
+}  // namespace morur::testing

@@ -23,11 +23,14 @@ TEST(MenuChecks, TheRealContentPasses) {
 
 TEST(MenuChecks, FaultsAreReportedWhereTheyAre) {
   const testing::ContentFault faults[] = {
-      {"a list's next button misnamed", "menu.json", "\"nextfarsi1\", \"\", \"back1\"",
-       "\"nextfarsi\", \"\", \"back1\"",
+      {"a list's next button misnamed", "menu.json",
+       "\"lists\",\n          \"where\": {\"hasNext\": true},\n          \"name\": \"${next}\"",
+       "\"lists\",\n          \"where\": {\"hasNext\": true},\n          \"name\": \"${next}x\"",
        "symbol HomeMenu, frame 3, field children: no child named \"nextfarsi1\""},
-      {"a lesson button misnamed in the catalogue", "catalogue.json", "\"bolom17\", 12, 5]",
-       "\"bolom71\", 12, 5]", "frame 12, field children: no child named \"bolom17\""},
+      {"a lesson button misnamed on its list", "menu.json",
+       "\"where\": {\"slot\": 5},\n          \"name\": \"${button}\"",
+       "\"where\": {\"slot\": 5},\n          \"name\": \"x${button}\"",
+       "frame 12, field children: no child named \"bolom17\""},
       {"a list label on the wrong frame", "menu.json", "\"riazi1\": 8,", "\"riazi1\": 9,",
        "\"riazi1\" must be labelled on frame 8, not 9"},
       {"an information label missing", "menu.json", "\"moshakhasat\": 34", "\"moshakhasa\": 34",

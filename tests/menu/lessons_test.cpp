@@ -9,14 +9,14 @@ namespace morur::testing {
 namespace {
 
 // The menu on a list frame, reached as the menu's own next buttons would.
-void showList(MenuApp& app, const catalogue::LessonList& list) {
+void showList(MenuApp& app, const PageBook::LessonList& list) {
   app.clip("menu").stopAt(list.label);
   ASSERT_EQ(app.frame("menu"), list.frame);
 }
 
 TEST(MenuLessonButtons, EveryButtonOpensItsPage) {
   MenuApp app;
-  for (const auto& list : catalogue::lessonLists()) {
+  for (const auto& list : realBook().lists()) {
     for (const auto& lesson : list.lessons) {
       SCOPED_TRACE(lesson.name);
       app.root().showPage(152);  // a fresh home page
@@ -43,7 +43,7 @@ TEST(MenuLessonButtons, EveryButtonOpensItsPage) {
 TEST(MenuLessonButtons, StoppingSoundsLeavesTheSoundSettingAlone) {
   MenuApp app;
   app.root().setField("soundstatus", "off");
-  showList(app, *catalogue::listOnFrame(19));
+  showList(app, *realBook().listOnFrame(19));
   app.click("menu.bejtemai1");
   EXPECT_EQ(app.root().field("soundstatus").toText(), "off");
   app.tick();
@@ -52,7 +52,7 @@ TEST(MenuLessonButtons, StoppingSoundsLeavesTheSoundSettingAlone) {
 
 TEST(MenuLessonButtons, TheLaterClickBeforeTheSwitchWins) {
   MenuApp app;
-  showList(app, *catalogue::listOnFrame(10));  // olom: pages 44-49
+  showList(app, *realBook().listOnFrame(10));  // olom: pages 44-49
   app.click("menu.bolom1");
   app.click("menu.bolom6");
   EXPECT_EQ(app.root().link(), 49);

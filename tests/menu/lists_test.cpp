@@ -8,8 +8,8 @@
 namespace morur::testing {
 namespace {
 
-const catalogue::LessonList& listLabelled(const std::string& label) {
-  for (const auto& l : catalogue::lessonLists()) {
+const PageBook::LessonList& listLabelled(const std::string& label) {
+  for (const auto& l : realBook().lists()) {
     if (l.label == label) return l;
   }
   throw std::runtime_error("no list " + label);
@@ -17,7 +17,7 @@ const catalogue::LessonList& listLabelled(const std::string& label) {
 
 TEST(MenuLessonLists, NextAndPreviousStayWithinTheSubject) {
   MenuApp app;
-  for (const auto& list : catalogue::lessonLists()) {
+  for (const auto& list : realBook().lists()) {
     SCOPED_TRACE(list.label);
     for (const auto* link : {&list.next, &list.previous}) {
       if (!*link) continue;
@@ -30,8 +30,8 @@ TEST(MenuLessonLists, NextAndPreviousStayWithinTheSubject) {
       EXPECT_FALSE(app.clip("menu").isPlaying());
     }
     // The first list has no previous button, the last no next button.
-    bool last = list.frame == catalogue::kLastListFrame ||
-                catalogue::listOnFrame(list.frame + 1)->subject != list.subject;
+    bool last = list.frame == realBook().lastListFrame() ||
+                realBook().listOnFrame(list.frame + 1)->subject != list.subject;
     EXPECT_EQ(!list.previous, list.index == 0);
     EXPECT_EQ(!list.next, last);
   }
@@ -39,7 +39,7 @@ TEST(MenuLessonLists, NextAndPreviousStayWithinTheSubject) {
 
 TEST(MenuLessonLists, BackShowsTheChooserTurnedToTheListsSubject) {
   MenuApp app;
-  for (const auto& list : catalogue::lessonLists()) {
+  for (const auto& list : realBook().lists()) {
     SCOPED_TRACE(list.label);
     app.clip("menu").stopAt(list.label);
     app.click("menu." + list.back);

@@ -7,4 +7,7 @@ namespace morur::testing {
 
 using MenuApp = RealApp;
 
+// The page book of the real content.
+inline const PageBook& realBook() { return testServices().book; }
+
 }  // namespace morur::testing

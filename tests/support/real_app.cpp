@@ -9,7 +9,8 @@ namespace morur::testing {
 
 const Services& testServices() {
   static const RootNavigation navigation;
-  static const Services services{navigation};
+  static const PageBook book = PageBook::of(*RealApp::content());
+  static const Services services{navigation, book};
   return services;
 }
 
@@ -27,8 +28,8 @@ std::shared_ptr<const ContentLibrary> RealApp::content() {
 RealApp::RealApp(std::unique_ptr<AnimationLoader> loader) : lib(content()), animations(std::move(loader)) {
   if (!lib) throw std::runtime_error("the content did not load");
   if (!animations) animations = std::make_unique<MemoryLoader>();
-  registerAppClasses(classes, testServices());
-  stage = std::make_unique<Stage>(*lib, classes, platform, mixer, *animations);
+  app = std::make_unique<App>(lib);
+  stage = app->createStage(platform, mixer, *animations);
   stage->start();
   tick();
 }

@@ -14,7 +14,8 @@
 
 namespace morur::testing {
 
-// The app's navigation, for fixtures that register some of the app's behaviours themselves.
+// The app's navigation and the real content's page book, for fixtures that register some of the
+// app's behaviours themselves.
 const Services& testServices();
 
 class RealApp {
@@ -45,7 +46,7 @@ class RealApp {
   int ticksUntilStopped(const std::string& dotted, int limit = 200);
 
   std::shared_ptr<const ContentLibrary> lib;
-  ClassRegistry classes;
+  std::unique_ptr<App> app;
   RecordingPlatform platform;
   RecordingMixer mixer;
   std::unique_ptr<AnimationLoader> animations;

@@ -35,18 +35,21 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "{\"name\": \"picture\", \"symbol\": \"${pic}\", \"frames\": \"2\"",
        "symbol PictureViewerTownMap, frame 2, field children: no child named \"pic\""},
       {"the root's menu on some pages is a help overlay", "start.json",
-       "{\"name\": \"menoo\", \"symbol\": \"Symbol16asdasdcopy_132\"",
-       "{\"name\": \"menoo\", \"symbol\": \"Symbol10adasdacopy_71\"",
+       "\"where\": {\"column\": \"menu\"}, \"name\": \"menoo\", \"symbol\": \"${value}\"",
+       "\"where\": {\"column\": \"menu\"}, \"name\": \"menoo\", \"symbol\": \"Symbol10adasdacopy_71\"",
        "symbol AppRoot, frame 26, field children: the root's \"menoo\" must be a menu overlay (class "
        "Symbol16asdasd_47 or Symbol16asdasdcopy_132), not symbol \"Symbol10adasdacopy_71\""},
       {"a lesson page without a help overlay", "start.json",
-       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy_71\", \"frames\": \"12-48\"}",
-       "{\"name\": \"help\", \"symbol\": \"Symbol10adasdacopy_71\", \"frames\": \"13-48\"}",
+       "\"where\": {\"column\": \"picture\", \"empty\": true}, \"name\": \"help\"",
+       "\"where\": {\"column\": \"picture\", \"empty\": true, \"from\": [2, 50, 55, 85, 141, 143]}, "
+       "\"name\": "
+       "\"help\"",
        "symbol AppRoot, frame 12, field children: no child named \"help\" on frame 12: every lesson page's "
        "`alamt` opens it"},
       {"a picture page's help is its menu overlay", "start.json",
-       "{\"name\": \"help\", \"symbol\": \"PictureViewerWaterCycle\"",
-       "{\"name\": \"help\", \"symbol\": \"Symbol16asdasd_47\"",
+       "\"where\": {\"column\": \"picture\", \"empty\": false}, \"name\": \"help\", \"symbol\": \"${value}\"",
+       "\"where\": {\"column\": \"picture\", \"empty\": false}, \"name\": \"help\", \"symbol\": "
+       "\"Symbol16asdasd_47\"",
        "symbol AppRoot, frame 49, field children: the root's \"help\" must be a help overlay (class "
        "Symbol10adasdacopy_71 or Symbol10adasdacopy2_128) or a picture viewer (class Symbol6adsasdacopy2_119 "
        "or "
@@ -129,7 +132,7 @@ TEST(OverlayContent, EveryLessonPagesMenuLeadsHome) {
         ASSERT_TRUE(m || from == 152) << "page " << from << " has no menu overlay";
         if (!m) continue;
         for (const auto& b : m->buttons) {
-          if (b.kind == MenuOverlay::Button::Kind::GoToPage) reach.insert(b.page);
+          if (b.kind == MenuOverlay::Button::Kind::GoToPage) reach.insert(b.lesson == 0 ? 152 : b.lesson);
         }
       }
     }

@@ -9,7 +9,6 @@
 
 #include "app/app.hpp"
 #include "app/app_root.hpp"
-#include "book/page_map.hpp"
 #include "dragndrop/exercise_page.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
@@ -96,9 +95,9 @@ TEST(ExerciseContent, FortyFiveExercisesSpreadOverTheSubjectsByTheirLessons) {
   for (const auto& e : pages) {
     ASSERT_TRUE(e.def);
     classes.insert(e.def->className);
-    const auto* s = morur::pages::subjectOf(e.page);
-    ASSERT_TRUE(s) << "page " << e.page << " is no lesson page";
-    ++perSubject[std::string(s->id)];
+    const auto* l = testServices().book.lessonOn(e.page);
+    ASSERT_TRUE(l) << "page " << e.page << " is no lesson page";
+    ++perSubject[l->subject->id];
   }
   const auto& members = ExercisePage::members();
   EXPECT_EQ(classes, std::set<std::string>(members.begin(), members.end())) << "each member exactly once";
@@ -356,7 +355,13 @@ TEST(PopupChecks, EachFaultIsReportedWithItsSymbolFrameAndReason) {
 }
 
 TEST(PopupChecks, LessonPagesAfterTheFirstOfASubjectNeedTheLeaveConfirmation) {
-  std::string errors = errorsOf(R"({"symbols": {
+  // A book of one subject with lessons on pages 2 to 4.
+  std::string errors = errorsOf(R"({"tables": {
+    "subjects": {"columns": ["id", "prefix", "listWord", "nextSuffix", "firstBack", "lastBack", "letter"],
+                 "rows": [["ejtemai", "bejtemai", "ejtemai", 0, 19, 20, "e"]]},
+    "pages": {"columns": ["lesson", "subject", "title", "stops", "mascot", "mascotSlot"],
+              "rows": [[2, "ejtemai", "", true, "", ""], [3, "ejtemai", "", false, "", ""], [4, "ejtemai", "", true, "", ""]]}
+  }, "symbols": {
     "AppRoot": {"class": "AppRoot", "frames": 4, "children": [{"name": "tark", "symbol": "Leave", "frames": "3"}]},
     "Leave": {"class": "tarksdsd_43", "frames": 2, "children": [{"name": "bale", "symbol": "B", "frames": "2"}]},
     "B": {}

@@ -7,7 +7,7 @@
 namespace morur::testing {
 
 PopupWorld::PopupWorld() {
-  classes.add<AppRoot>("AppRoot");
+  classes.add<AppRoot>("AppRoot", testServices());
   registerPopupClasses(classes, testServices());
   b.symbol("Root", 152, "AppRoot");
   b.placeBox("Root", "bar_mc", 1, 1, 0, 0, 10, 10);

@@ -103,8 +103,8 @@ TEST(WidgetChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
        "{\"name\": \"title\", \"symbol\": \"BoardScrollTitle\"",
        "symbol w7_504, frame 1, field children: no child named \"main\""},
       {"the music clip missing from the later pages", "start.json",
-       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"1-152\"",
-       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"1-100\"",
+       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"${startPage}-${homePage}\"",
+       "{\"name\": \"mmm\", \"symbol\": \"BackgroundMusic\", \"frames\": \"${startPage}-100\"",
        "symbol AppRoot, frame 101, field children: page 101 holds a sound toggle but no music clip \"mmm\" "
        "(52 "
        "such pages in all)"},
