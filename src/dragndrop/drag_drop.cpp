@@ -1,5 +1,8 @@
 #include "dragndrop/drag_drop.hpp"
 
+#include <algorithm>
+
+#include "dragndrop/card_marks.hpp"
 #include "dragndrop/components.hpp"
 #include "dragndrop/drag_drop_events.hpp"
 #include "dragndrop/exercise_page.hpp"
@@ -127,6 +130,7 @@ void DragDrop::dragStarted(Event& e) {
   container->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
                                              weakly(&DragDrop::releaseDrag));
   currentDrag_ = *name;
+  card_marks::unmark(drag);
   container->bringToFront(drag);
   checkifOnTarget(drag);
 }
@@ -163,6 +167,7 @@ void DragDrop::checkIfTarget(Node& drag) {
     } else {
       drag.setField("hasTarget", true);
     }
+    container->stage().playEffect("drop");
     applyDropHook(drag, *t);
     return;
   }
@@ -221,13 +226,49 @@ void DragDrop::refresh(Event&) { container->stage().requestRedraw(); }
 void DragDrop::submitHandler() {
   if (activityFinished) return;
   callHook(setup_->field("onSubmitFunction").toText(), {});
+  Placed placed = countPlaced();
   if (flag("checkCompleted") && !checkIfCompleted()) {
     showMessage("message1");
     callHook(setup_->field("onIncompleteFunction").toText(), {});
+    tellPopup("incomplete", placed);
     return;
   }
   checkResults();
+  if (activityFinished) {
+    if (placed.wrong > 0) container->stage().playEffect("wrong");
+    if (!isCorrect) placed.right = int(score);
+    tellPopup(isCorrect ? "right" : "outOfTries", placed);
+  } else {
+    if (placed.wrong == 0) container->stage().playEffect("right");  // the wrong one sounds as cards go home
+    tellPopup(tries() == -1 ? "notYetUnlimited" : "notYet", placed);
+  }
 }
+
+DragDrop::Placed DragDrop::countPlaced() const {
+  Placed p;
+  for (Node* d : drags()) {
+    bool on = false, wrong = false;
+    for (Node* t : targets()) {
+      if (!isOverlapping(*d, *t)) continue;
+      on = true;
+      if (!checkDragIsCorrect(*d, *t)) wrong = true;
+    }
+    if (!on || !d->field("hasTarget").toBool()) continue;
+    ++p.placed;
+    if (wrong) {
+      ++p.wrong;
+    } else {
+      ++p.right;
+    }
+  }
+  return p;
+}
+
+void DragDrop::tellPopup(const char* outcome, const Placed& placed) {
+  container->answerChecked(outcome, placed.placed, placed.right, getMaxScore(), triesCount);
+}
+
+double DragDrop::markSeconds() const { return std::max(0.0, setup_->field("markSeconds").toNumber()); }
 
 bool DragDrop::checkIfCompleted() const { return allDragDropped(); }
 
@@ -251,15 +292,36 @@ void DragDrop::checkResults() {
 
 void DragDrop::showTurnResults() {
   isCorrect = true;
+  // With marks, every placed card shows whether it lies right for a moment before the wrong ones
+  // go home; the flags change at once, only the move waits (and their dragging stays off till then).
+  double wait = markSeconds();
+  std::vector<Node*> marked, wrong;
+  if (wait > 0) {
+    for (Node* d : drags()) {
+      if (!d->field("hasTarget").toBool()) continue;
+      bool right = true;
+      for (Node* t : targets()) {
+        if (isOverlapping(*d, *t) && !checkDragIsCorrect(*d, *t)) right = false;
+      }
+      card_marks::mark(*d, right);
+      marked.push_back(d);
+    }
+  }
   for (Node* d : drags()) {
     for (Node* t : targets()) {
       if (!isOverlapping(*d, *t) || checkDragIsCorrect(*d, *t)) continue;
-      moveHome(*d);
+      if (wait > 0) {
+        if (std::find(wrong.begin(), wrong.end(), d) == wrong.end()) wrong.push_back(d);
+        setDragging(*d, false);
+      } else {
+        moveHome(*d);
+      }
       t->setField("hasDrag", false);
       d->setField("hasTarget", false);
       isCorrect = false;
     }
   }
+  if (wait > 0) afterMarks(wait, marked, wrong);
   if (isCorrect && allDragDropped()) {
     triesCount = tries();
     score = getMaxScore();
@@ -282,14 +344,25 @@ bool DragDrop::allDragDropped() const {
 
 void DragDrop::showResults() {
   isCorrect = true;
+  bool marks = markSeconds() > 0;
+  std::vector<Node*> ticked;
   for (Node* d : drags()) {
+    bool on = false, wrongHere = false;
     for (Node* t : targets()) {
       if (!isOverlapping(*d, *t)) continue;
+      on = true;
       if (checkDragIsCorrect(*d, *t)) {
         score += 1;
       } else {
         isCorrect = false;
+        wrongHere = true;
       }
+    }
+    // A card that was wrong keeps its cross on its way to the right answer and after; a right one
+    // shows its tick for a moment.
+    if (marks && on) {
+      card_marks::mark(*d, !wrongHere);
+      if (!wrongHere) ticked.push_back(d);
     }
     std::string cx = d->field("correctX").toText(), cy = d->field("correctY").toText();
     Value list = d->field("correctTargets");
@@ -302,8 +375,33 @@ void DragDrop::showResults() {
       moveHome(*d);
     }
   }
+  if (marks) afterMarks(markSeconds(), ticked, {});
   DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
   container->dispatch(e);
+}
+
+void DragDrop::afterMarks(double seconds, const std::vector<Node*>& marked, const std::vector<Node*>& wrong) {
+  std::vector<std::weak_ptr<Node>> unmark, goHome;
+  for (Node* n : marked) unmark.push_back(n->weak_from_this());
+  for (Node* n : wrong) goHome.push_back(n->weak_from_this());
+  std::weak_ptr<DragDrop> self = weak_from_this();
+  Stage& s = container->stage();
+  auto timer = std::make_shared<uint64_t>(0);
+  *timer = s.addTimer(seconds, [self, unmark, goHome, timer, &s] {
+    s.cancelTimer(*timer);
+    for (const auto& w : unmark) {
+      if (auto n = w.lock()) card_marks::unmark(*n);
+    }
+    auto c = self.lock();
+    if (!c || c->tornDown_ || goHome.empty()) return;
+    c->container->stage().playEffect("wrong");
+    for (const auto& w : goHome) {
+      auto n = w.lock();
+      if (!n || n->field("hasTarget").toBool()) continue;  // picked up and laid again meanwhile
+      c->moveHome(*n);
+      if (!c->flag("isTweening") && !c->activityFinished) c->setDragging(*n, true);
+    }
+  });
 }
 
 int DragDrop::getMaxScore() const {
@@ -328,6 +426,7 @@ void DragDrop::resetHandler() {
   initDragndrop();
   bool gliding = flag("isTweening");
   for (Node* d : drags()) {
+    card_marks::unmark(*d);
     d->setField("hasTarget", false);
     moveHome(*d);
     // A jump turns nothing back on, so without gliding the reset does it: an exercise that ended

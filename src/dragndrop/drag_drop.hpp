@@ -69,6 +69,17 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   void releaseDrag(Event& e);
   void refresh(Event& e);
 
+  // What the placed cards are worth before a submit is scored (the popup and the sounds tell it).
+  struct Placed {
+    int placed = 0, right = 0, wrong = 0;
+  };
+  Placed countPlaced() const;
+  void tellPopup(const char* outcome, const Placed& placed);
+  // How long a submit's marks show before the wrong cards go home; 0 (the default): no marks.
+  double markSeconds() const;
+  // After `seconds`: the marks of `marked` go, and the cards of `wrong` still off their slots go home.
+  void afterMarks(double seconds, const std::vector<Node*>& marked, const std::vector<Node*>& wrong);
+
   bool checkIfCompleted() const;
   void checkResults();
   void showTurnResults();

@@ -1,5 +1,6 @@
 #include "widgets/answer_popup.hpp"
 
+#include "book/navigation.hpp"
 #include "runtime/stage.hpp"
 #include "widgets/members.hpp"
 

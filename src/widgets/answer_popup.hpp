@@ -32,9 +32,8 @@ class AnswerPopup : public Clip {
   // `c12_mc`, which holds the marker `MOR1`.
   static constexpr int kItems = 12;
 
-  // The event an exercise sends the popup after a submit, with these fields written on the popup:
-  // `outcome` (one of the outcome names below), `placed`, `right`, `max`, `tries` (numbers).
-  static constexpr const char* kAnswerChecked = "answerChecked";
+  // The outcomes the result frame can show (the exercise sends kAnswerChecked with one of them in
+  // the field `outcome`; "right" goes on to the solved frame and needs no text here).
   static constexpr const char* kOutcomeChecked = "checked";  // before the exercise tells
   static constexpr const char* kOutcomes[] = {kOutcomeChecked, "incomplete", "notYet", "notYetUnlimited",
                                               "outOfTries"};

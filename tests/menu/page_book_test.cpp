@@ -21,8 +21,9 @@ std::vector<Value> row(int key, const char* subject, bool stops = false, const c
 }
 
 std::map<std::string, DataTable> tables(std::vector<std::vector<Value>> rows) {
-  return {{"subjects", subjects()},
-          {"pages", {"pages", "catalogue.json", {"lesson", "subject", "stops", "mascot", "mascotSlot"}, rows}}};
+  return {
+      {"subjects", subjects()},
+      {"pages", {"pages", "catalogue.json", {"lesson", "subject", "stops", "mascot", "mascotSlot"}, rows}}};
 }
 
 TEST(PageBook, NumbersPagesLessonsAndListsFromTheRows) {
@@ -59,16 +60,21 @@ TEST(PageBook, FaultsInTheRowsAreNamed) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a subject's lessons apart", {row(1, "a"), row(2, "b"), row(3, "a")},
+      {"a subject's lessons apart",
+       {row(1, "a"), row(2, "b"), row(3, "a")},
        "catalogue.json: field tables.pages.rows[3].subject: the lessons of \"a\" must stand together"},
-      {"an unknown subject", {row(1, "a"), row(2, "b"), row(3, "c")},
+      {"an unknown subject",
+       {row(1, "a"), row(2, "b"), row(3, "c")},
        "field tables.pages.rows[3].subject: unknown subject \"c\""},
       {"a key twice", {row(1, "a"), row(1, "b")}, "rows[2].lesson: the lesson key 1 is used twice"},
-      {"a mascot without its slot", {row(1, "a", false, "baby1"), row(2, "b")},
+      {"a mascot without its slot",
+       {row(1, "a", false, "baby1"), row(2, "b")},
        "rows[1].mascotSlot: a mascot needs both its file and its slot"},
-      {"one slot for two pages", {row(1, "a", false, "baby1", "mv"), row(2, "b", false, "baby2", "mv")},
+      {"one slot for two pages",
+       {row(1, "a", false, "baby1", "mv"), row(2, "b", false, "baby2", "mv")},
        "rows[2].mascotSlot: the mascot slot \"mv\" is used by two pages"},
-      {"a subject without lessons", {row(1, "a")},
+      {"a subject without lessons",
+       {row(1, "a")},
        "field tables.subjects.rows[1]: the subject \"b\" has no lesson in the table \"pages\""},
   };
   for (const auto& c : cases) {
