@@ -1,31 +1,35 @@
 #include "dragndrop/components.hpp"
 
 #include "dragndrop/drag_drop_events.hpp"
+#include "dragndrop/exercise_page.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
 
 namespace {
 
-// Handler names carry a serial so that a component made later at the same address never shares
-// a handler identity with one that went before it.
-std::string nextSuffix() {
-  static uint64_t serial = 0;
-  return "#" + std::to_string(++serial);
-}
+// Handler names carry a serial of the stage, so that a component made later at the same address
+// never shares a handler identity with one that went before it.
+std::string key(const char* name, uint64_t serial) { return name + ("#" + std::to_string(serial)); }
 
 // Subscribes `fn` of component `c` to its page's arrival on the screen.
 template <class C>
-void onPageArrival(C& c, const std::string& suffix, void (C::*fn)()) {
+void onPageArrival(C& c, uint64_t serial, void (C::*fn)()) {
   Node* page = c.parent();
   if (!page) {
     c.stage().trace("exercise component " + c.path() + " has no page");
     return;
   }
   std::weak_ptr<Node> self = c.weak_from_this();
-  page->addListener(events::kAddedToStage, {&c, "init" + suffix}, [self, fn](Event&) {
+  page->addListener(events::kAddedToStage, {&c, key("init", serial)}, [self, fn](Event&) {
     if (auto s = std::static_pointer_cast<C>(self.lock())) ((*s).*fn)();
   });
+}
+
+// The exercise the component's page owns, or nullptr when the page is no exercise page.
+Exercise* exerciseOf(const Node& component) {
+  auto* page = dynamic_cast<ExercisePage*>(component.parent());
+  return page ? &page->exercise() : nullptr;
 }
 
 }  // namespace
@@ -49,8 +53,7 @@ const std::vector<Parameters::Message>& Parameters::messages() {
 }
 
 void Parameters::created() {
-  Drags = {};
-  Targets = {};
+  if (Exercise* e = exerciseOf(*this)) e->clear();
   visible = false;
   // A one-shot: it runs once, at the next tick, in the order it was asked for.
   std::weak_ptr<Node> self = weak_from_this();
@@ -60,15 +63,16 @@ void Parameters::created() {
 }
 
 void Parameters::init() {
-  id = std::static_pointer_cast<Parameters>(shared_from_this());
+  if (Exercise* e = exerciseOf(*this))
+    e->setSettings(std::static_pointer_cast<Parameters>(shared_from_this()));
   for (const auto& m : messages()) setField(m.field, m.text);
 }
 
 // ---- Drag
 
 void Drag::created() {
-  keySuffix_ = nextSuffix();
-  onPageArrival(*this, keySuffix_, &Drag::init);
+  serial_ = stage().nextSerial();
+  onPageArrival(*this, serial_, &Drag::init);
 }
 
 void Drag::init() {
@@ -92,14 +96,21 @@ void Drag::init() {
   el->setField("ypos", el->y);
   el->buttonMode = true;
   visible = false;
-  Parameters::Drags.push_back(el->name());
+  if (Exercise* e = exerciseOf(*this)) {
+    Exercise::Card card;
+    card.node = element_;
+    card.component = std::static_pointer_cast<Drag>(shared_from_this());
+    card.name = el->name();
+    card.onTarget = field("hasTarget").toBool();
+    e->addCard(std::move(card));
+  }
   activateDrag(true);
 }
 
 void Drag::activateDrag(bool on) {
   auto el = element_.lock();
   if (!el) return;
-  HandlerKey press{this, "pick" + keySuffix_}, release{this, "drop" + keySuffix_};
+  HandlerKey press{this, key("pick", serial_)}, release{this, key("drop", serial_)};
   if (!on) {
     el->removeListener(events::kMouseDown, press);
     el->removeListener(events::kMouseUp, release);
@@ -137,8 +148,8 @@ void Drag::drop() {
 // ---- Target
 
 void Target::created() {
-  keySuffix_ = nextSuffix();
-  onPageArrival(*this, keySuffix_, &Target::init);
+  serial_ = stage().nextSerial();
+  onPageArrival(*this, serial_, &Target::init);
 }
 
 void Target::init() {
@@ -151,7 +162,7 @@ void Target::init() {
   el->setField("hasDrag", false);
   el->dropSpot = true;  // a card carried by keys can be moved onto it
   visible = false;
-  Parameters::Targets.push_back(el->name());
+  if (Exercise* e = exerciseOf(*this)) e->addSlot({el->weak_from_this(), el->name(), false});
 }
 
 }  // namespace morur

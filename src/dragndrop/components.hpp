@@ -1,12 +1,14 @@
 // The invisible components an exercise layout is built from, each placed beside the element it
 // belongs to and tied to it by the element's instance name on the same page:
-//   Parameters  one per exercise page: the settings, the ten feedback texts, the shared registries;
+//   Parameters  one per exercise page: the settings and the ten feedback texts;
 //   Drag        beside each drag element: copies its settings onto the element and makes it draggable;
 //   Target      beside each target element: marks it free and registers it.
-// Depends on: runtime (clip, stage), DragDropEvents. Set-up order: the components are built with the
-// page (Parameters empties the registries and asks for a tick), the content's settings are written
-// onto them, the page arrives on the screen (Drag and Target run init in creation order, which is
-// the registry order), then at the next tick Parameters runs init before the controller does.
+// Depends on: runtime (clip, stage), DragDropEvents, and the Exercise their page owns, which keeps the
+// registries. Set-up order: the components are built with the page (Parameters empties the
+// registries and asks for a tick), the content's settings are written onto them, the page arrives on
+// the screen (Drag and Target run init in creation order, which is the registry order), then at the
+// next tick Parameters runs init before the controller does. A component whose parent is no exercise
+// page still writes its element's fields but registers nowhere.
 #pragma once
 
 #include <memory>
@@ -17,15 +19,11 @@
 
 namespace morur {
 
+class Exercise;
+
 class Parameters : public Clip {
  public:
   using Clip::Clip;
-
-  // Shared by the whole kit, which runs one exercise on the screen at a time: the registered drag
-  // and target element names, in registration order, and the settings component that ran init last.
-  inline static std::vector<std::string> Drags;
-  inline static std::vector<std::string> Targets;
-  inline static std::weak_ptr<Parameters> id;
 
   // The ten feedback texts, by field name; "_tries" and "_score" are filled in when shown.
   struct Message {
@@ -34,7 +32,8 @@ class Parameters : public Clip {
   };
   static const std::vector<Message>& messages();
 
-  // At the first tick after creation: becomes `id` and writes the ten feedback texts.
+  // At the first tick after creation: becomes its exercise's settings component (`id`) and writes
+  // the ten feedback texts.
   void init();
 
  protected:
@@ -61,7 +60,7 @@ class Drag : public Clip {
 
  private:
   std::weak_ptr<Node> element_;
-  std::string keySuffix_;
+  uint64_t serial_ = 0;
 };
 
 class Target : public Clip {
@@ -76,7 +75,7 @@ class Target : public Clip {
   void created() override;
 
  private:
-  std::string keySuffix_;
+  uint64_t serial_ = 0;
 };
 
 }  // namespace morur

@@ -22,7 +22,13 @@ const std::string* firstArg(const Event& e) {
   return &k->arg[0];
 }
 
-bool hasList(const Node& drag) { return drag.field("correctTargets").isList(); }
+// A setting the drag component wrote onto its card.
+Value setting(const Exercise::Card& drag, const char* name) {
+  auto node = drag.node.lock();
+  return node ? node->field(name) : Value();
+}
+
+bool hasList(const Exercise::Card& drag) { return setting(drag, "correctTargets").isList(); }
 
 }  // namespace
 
@@ -34,9 +40,8 @@ std::shared_ptr<DragDrop> DragDrop::create(ExercisePage& page) {
   return d;
 }
 
-DragDrop::DragDrop(ExercisePage& page) : container(&page) {
-  static uint64_t serial = 0;
-  keySuffix_ = "#" + std::to_string(++serial);
+DragDrop::DragDrop(ExercisePage& page) : container_(&page) {
+  keySuffix_ = "#" + std::to_string(page.stage().nextSerial());
 }
 
 HandlerKey DragDrop::key(const std::string& name) const { return HandlerKey{this, name + keySuffix_}; }
@@ -48,19 +53,22 @@ Handler DragDrop::weakly(void (DragDrop::*fn)(Event&)) {
   };
 }
 
+Exercise& DragDrop::exercise() const { return container_->exercise(); }
+
 void DragDrop::start() {
   std::weak_ptr<DragDrop> self = weak_from_this();
-  container->stage().nextTick([self] {
+  container_->stage().nextTick([self] {
     if (auto s = self.lock()) s->init();
   });
-  container->addListener(events::kRemovedFromStage, key("clearListeners"), weakly(&DragDrop::clearListeners));
+  container_->addListener(events::kRemovedFromStage, key("clearListeners"),
+                          weakly(&DragDrop::clearListeners));
 }
 
 void DragDrop::init() {
   if (tornDown_) return;  // the page left the screen before its first tick
-  setup_ = Parameters::id.lock();
+  setup_ = exercise().settings();
   if (!setup_) {
-    container->stage().trace("exercise " + container->path() + " has no settings component");
+    container_->stage().trace("exercise " + container_->path() + " has no settings component");
     return;
   }
   addListeners();
@@ -68,9 +76,9 @@ void DragDrop::init() {
 }
 
 void DragDrop::addListeners() {
-  Stage& s = container->stage();
+  Stage& s = container_->stage();
   std::weak_ptr<DragDrop> self = weak_from_this();
-  if (Node* submit = container->findChild("submit")) {
+  if (Node* submit = container_->findChild("submit")) {
     submit->onClick(this, "submitHandler" + keySuffix_, [self] {
       if (auto c = self.lock()) c->submitHandler();
     });
@@ -78,7 +86,7 @@ void DragDrop::addListeners() {
   } else {
     s.debugLog("No submit has been button detected on the stage (compulsory), instance name \"submit\"");
   }
-  if (Node* reset = container->findChild("reset")) {
+  if (Node* reset = container_->findChild("reset")) {
     reset->onClick(this, "resetHandler" + keySuffix_, [self] {
       if (auto c = self.lock()) c->resetHandler();
     });
@@ -87,19 +95,20 @@ void DragDrop::addListeners() {
     s.debugLog("No reset has been button detected on the stage (optional), instance name \"reset\"");
   }
   s.stageNode().addListener(events::kMouseMove, key("refresh"), weakly(&DragDrop::refresh));
-  container->addListener(DragDropEvents::DRAG_STARTED, key("dragStarted"), weakly(&DragDrop::dragStarted));
-  container->addListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"), weakly(&DragDrop::dragReleased));
-  container->addListener(DragDropEvents::DND_FINISHED, key("activityCompleted"),
-                         weakly(&DragDrop::activityCompleted));
+  container_->addListener(DragDropEvents::DRAG_STARTED, key("dragStarted"), weakly(&DragDrop::dragStarted));
+  container_->addListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"),
+                          weakly(&DragDrop::dragReleased));
+  container_->addListener(DragDropEvents::DND_FINISHED, key("activityCompleted"),
+                          weakly(&DragDrop::activityCompleted));
 }
 
 void DragDrop::initDragndrop() {
-  triesCount = tries();
-  score = 0;
-  activityFinished = false;
-  if (triesCount == -1) {
+  triesCount_ = tries();
+  score_ = 0;
+  activityFinished_ = false;
+  if (triesCount_ == -1) {
     showMessage("message7");
-  } else if (triesCount == 1) {
+  } else if (triesCount_ == 1) {
     showMessage("message61");
   } else {
     showMessage("message62");
@@ -108,66 +117,71 @@ void DragDrop::initDragndrop() {
 
 void DragDrop::showFeedback(const std::string& text) {
   std::string out = text;
-  const std::pair<const char*, double> holders[] = {{"_tries", triesCount}, {"_score", score}};
+  const std::pair<const char*, double> holders[] = {{"_tries", triesCount_}, {"_score", score_}};
   for (const auto& [holder, value] : holders) {
     size_t at = out.find(holder);
     if (at == std::string::npos) continue;
     out.replace(at, std::string(holder).size(), formatNumber(value));
     break;
   }
-  container->child("feedback").child("_field").setText(out);
+  container_->child("feedback").child("_field").setText(out);
 }
 
 void DragDrop::showMessage(const char* field) { showFeedback(setup_->field(field).toText()); }
 
 // ---- press and release
 
-void DragDrop::dragStarted(Event& e) {
+DragDrop::Card* DragDrop::cardOf(const Event& e) {
   const std::string* name = firstArg(e);
-  if (!name) return;
-  Node& drag = container->child(*name);
-  callHook(drag.field("onDragPressFunction").toText(), {&drag});
-  container->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
-                                             weakly(&DragDrop::releaseDrag));
-  currentDrag_ = *name;
-  card_marks::unmark(drag);
-  container->bringToFront(drag);
-  checkifOnTarget(drag);
+  Card* card = name ? exercise().card(*name) : nullptr;
+  return card && card->node.lock() ? card : nullptr;
 }
 
-void DragDrop::checkifOnTarget(Node& drag) {
-  for (Node* t : targets()) {
-    if (!isOverlapping(drag, *t)) continue;
-    t->setField("hasDrag", false);
-    drag.setField("hasTarget", false);
+void DragDrop::dragStarted(Event& e) {
+  Card* drag = cardOf(e);
+  if (!drag) return;
+  auto node = drag->node.lock();
+  callHook(setting(*drag, "onDragPressFunction").toText(), {node.get()});
+  container_->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
+                                              weakly(&DragDrop::releaseDrag));
+  currentDrag_ = drag->name;
+  card_marks::unmark(*node);
+  container_->bringToFront(*node);
+  checkIfOnTarget(*drag);
+}
+
+void DragDrop::checkIfOnTarget(Card& drag) {
+  for (Slot& t : exercise().slots()) {
+    if (!isOverlapping(drag, t)) continue;
+    exercise().setOccupied(t, false);
+    exercise().setOnTarget(drag, false);
   }
 }
 
 void DragDrop::dragReleased(Event& e) {
-  const std::string* name = firstArg(e);
-  if (!name) return;
-  Node& drag = container->child(*name);
-  callHook(drag.field("onDragReleaseFunction").toText(), {&drag});
-  checkIfTarget(drag);
+  Card* drag = cardOf(e);
+  if (!drag) return;
+  callHook(setting(*drag, "onDragReleaseFunction").toText(), {drag->node.lock().get()});
+  checkIfTarget(*drag);
 }
 
-void DragDrop::checkIfTarget(Node& drag) {
-  std::vector<Node*> under;
-  for (Node* t : targets()) {
-    if (isOverlapping(drag, *t)) under.push_back(t);
+void DragDrop::checkIfTarget(Card& drag) {
+  std::vector<Slot*> under;
+  for (Slot& t : exercise().slots()) {
+    if (isOverlapping(drag, t)) under.push_back(&t);
   }
   if (under.size() > 1) {
     moveHome(drag);
     return;
   }
-  for (Node* t : under) {
-    if (t->field("hasDrag").toBool()) continue;
+  for (Slot* t : under) {
+    if (t->occupied) continue;
     if (flag("singleDrop")) {
       checkTargetIsTaken(drag, *t);
     } else {
-      drag.setField("hasTarget", true);
+      exercise().setOnTarget(drag, true);
     }
-    container->stage().playEffect("drop");
+    container_->stage().playEffect("drop");
     applyDropHook(drag, *t);
     return;
   }
@@ -175,56 +189,62 @@ void DragDrop::checkIfTarget(Node& drag) {
   currentDrag_.reset();
 }
 
-bool DragDrop::isOverlapping(const Node& drag, const Node& target) const {
-  return drag.screenBounds().intersects(target.screenBounds());
+bool DragDrop::isOverlapping(const Card& drag, const Slot& target) const {
+  auto d = drag.node.lock();
+  auto t = target.node.lock();
+  return d && t && d->screenBounds().intersects(t->screenBounds());
 }
 
-void DragDrop::checkTargetIsTaken(Node& drag, Node& target) {
-  target.setField("hasDrag", true);
-  drag.setField("hasTarget", true);
-  TweenDrag(drag, kGlideSeconds, target.x, target.y);
+void DragDrop::checkTargetIsTaken(Card& drag, Slot& target) {
+  exercise().setOccupied(target, true);
+  exercise().setOnTarget(drag, true);
+  auto t = target.node.lock();
+  tweenDrag(drag, kGlideSeconds, t->x, t->y);
 }
 
-bool DragDrop::checkDragIsCorrect(const Node& drag, const Node& target) const {
-  Value list = drag.field("correctTargets");
+bool DragDrop::checkDragIsCorrect(const Card& drag, const Slot& target) const {
+  Value list = setting(drag, "correctTargets");
   for (const auto& name : list.list()) {
-    if (name == target.name()) return true;
+    if (name == target.name) return true;
   }
   return false;
 }
 
-void DragDrop::applyDropHook(Node& drag, Node& target) {
+void DragDrop::applyDropHook(Card& drag, Slot& target) {
   if (checkDragIsCorrect(drag, target)) {
-    apply_onDragCorrectFunction(drag, target);
+    applyOnDragCorrectFunction(drag, target);
   } else {
-    apply_onDragIncorrectFunction(drag, target);
+    applyOnDragIncorrectFunction(drag, target);
   }
 }
 
-void DragDrop::apply_onDragCorrectFunction(Node& drag, Node& target) {
-  callHook(drag.field("onDragCorrectFunction").toText(), {&drag, &target});
+void DragDrop::applyOnDragCorrectFunction(Card& drag, Slot& target) {
+  callHook(setting(drag, "onDragCorrectFunction").toText(),
+           {drag.node.lock().get(), target.node.lock().get()});
 }
 
-void DragDrop::apply_onDragIncorrectFunction(Node& drag, Node& target) {
-  callHook(drag.field("onDragIncorrectFunction").toText(), {&drag, &target});
+void DragDrop::applyOnDragIncorrectFunction(Card& drag, Slot& target) {
+  callHook(setting(drag, "onDragIncorrectFunction").toText(),
+           {drag.node.lock().get(), target.node.lock().get()});
 }
 
 void DragDrop::releaseDrag(Event&) {
   if (!currentDrag_) return;
-  Node& drag = container->child(*currentDrag_);
-  if (drag.field("hasTarget").toBool()) return;
-  container->stage().stopDrag();
+  Card* drag = exercise().card(*currentDrag_);
+  if (!drag || !drag->node.lock()) return;
+  if (drag->onTarget) return;
+  container_->stage().stopDrag();
   DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {*currentDrag_});
-  container->dispatch(e);
+  container_->dispatch(e);
   currentDrag_.reset();
 }
 
-void DragDrop::refresh(Event&) { container->stage().requestRedraw(); }
+void DragDrop::refresh(Event&) { container_->stage().requestRedraw(); }
 
 // ---- submit and scoring
 
 void DragDrop::submitHandler() {
-  if (activityFinished) return;
+  if (activityFinished_) return;
   callHook(setup_->field("onSubmitFunction").toText(), {});
   Placed placed = countPlaced();
   if (flag("checkCompleted") && !checkIfCompleted()) {
@@ -234,28 +254,31 @@ void DragDrop::submitHandler() {
     return;
   }
   checkResults();
-  if (activityFinished) {
-    if (placed.wrong > 0) container->stage().playEffect("wrong");
-    if (!isCorrect) placed.right = int(score);
-    tellPopup(isCorrect ? "right" : "outOfTries", placed);
+  if (activityFinished_) {
+    if (placed.wrong > 0) container_->stage().playEffect("wrong");
+    if (!isCorrect_) placed.right = int(score_);
+    tellPopup(isCorrect_ ? "right" : "outOfTries", placed);
   } else {
-    if (placed.wrong == 0) container->stage().playEffect("right");  // the wrong one sounds as cards go home
+    if (placed.wrong == 0) container_->stage().playEffect("right");  // wrong cards sound as they go home
     tellPopup(tries() == -1 ? "notYetUnlimited" : "notYet", placed);
   }
 }
 
+bool DragDrop::liesWrong(const Card& drag) const {
+  for (const Slot& t : exercise().slots()) {
+    if (isOverlapping(drag, t) && !checkDragIsCorrect(drag, t)) return true;
+  }
+  return false;
+}
+
 DragDrop::Placed DragDrop::countPlaced() const {
   Placed p;
-  for (Node* d : drags()) {
-    bool on = false, wrong = false;
-    for (Node* t : targets()) {
-      if (!isOverlapping(*d, *t)) continue;
-      on = true;
-      if (!checkDragIsCorrect(*d, *t)) wrong = true;
-    }
-    if (!on || !d->field("hasTarget").toBool()) continue;
+  for (const Card& d : exercise().cards()) {
+    bool on = false;
+    for (const Slot& t : exercise().slots()) on = on || isOverlapping(d, t);
+    if (!on || !d.onTarget) continue;
     ++p.placed;
-    if (wrong) {
+    if (liesWrong(d)) {
       ++p.wrong;
     } else {
       ++p.right;
@@ -265,25 +288,29 @@ DragDrop::Placed DragDrop::countPlaced() const {
 }
 
 void DragDrop::tellPopup(const char* outcome, const Placed& placed) {
-  container->answerChecked(outcome, placed.placed, placed.right, getMaxScore(), triesCount);
+  container_->answerChecked(outcome, placed.placed, placed.right, getMaxScore(), triesCount_);
 }
 
 double DragDrop::markSeconds() const { return std::max(0.0, setup_->field("markSeconds").toNumber()); }
 
+void DragDrop::mark(Card& drag, bool right) {
+  if (auto node = drag.node.lock()) card_marks::mark(*node, right);
+}
+
 bool DragDrop::checkIfCompleted() const { return allDragDropped(); }
 
 void DragDrop::checkResults() {
-  score = 0;
+  score_ = 0;
   bool unlimited = tries() == -1;
-  if (!unlimited) triesCount -= 1;
-  if (triesCount > 0 || unlimited) {
+  if (!unlimited) triesCount_ -= 1;
+  if (triesCount_ > 0 || unlimited) {
     showTurnResults();
     return;
   }
   showResults();
-  if (score == getMaxScore()) {
+  if (score_ == getMaxScore()) {
     showMessage("message3");
-  } else if (score == 1) {
+  } else if (score_ == 1) {
     showMessage("message41");
   } else {
     showMessage("message42");
@@ -291,133 +318,129 @@ void DragDrop::checkResults() {
 }
 
 void DragDrop::showTurnResults() {
-  isCorrect = true;
+  isCorrect_ = true;
   // With marks, every placed card shows whether it lies right for a moment before the wrong ones
   // go home; the flags change at once, only the move waits (and their dragging stays off till then).
   double wait = markSeconds();
-  std::vector<Node*> marked, wrong;
+  std::vector<std::string> marked, wrong;
   if (wait > 0) {
-    for (Node* d : drags()) {
-      if (!d->field("hasTarget").toBool()) continue;
-      bool right = true;
-      for (Node* t : targets()) {
-        if (isOverlapping(*d, *t) && !checkDragIsCorrect(*d, *t)) right = false;
-      }
-      card_marks::mark(*d, right);
-      marked.push_back(d);
+    for (Card& d : exercise().cards()) {
+      if (!d.onTarget) continue;
+      mark(d, !liesWrong(d));
+      marked.push_back(d.name);
     }
   }
-  for (Node* d : drags()) {
-    for (Node* t : targets()) {
-      if (!isOverlapping(*d, *t) || checkDragIsCorrect(*d, *t)) continue;
-      if (wait > 0) {
-        if (std::find(wrong.begin(), wrong.end(), d) == wrong.end()) wrong.push_back(d);
-        setDragging(*d, false);
-      } else {
-        moveHome(*d);
+  for (Card& d : exercise().cards()) {
+    for (Slot& t : exercise().slots()) {
+      if (!isOverlapping(d, t) || checkDragIsCorrect(d, t)) continue;
+      if (wait <= 0) {
+        moveHome(d);
+      } else if (std::find(wrong.begin(), wrong.end(), d.name) == wrong.end()) {
+        wrong.push_back(d.name);
+        setDragging(d, false);
       }
-      t->setField("hasDrag", false);
-      d->setField("hasTarget", false);
-      isCorrect = false;
+      exercise().setOccupied(t, false);
+      exercise().setOnTarget(d, false);
+      isCorrect_ = false;
     }
   }
   if (wait > 0) afterMarks(wait, marked, wrong);
-  if (isCorrect && allDragDropped()) {
-    triesCount = tries();
-    score = getMaxScore();
+  if (isCorrect_ && allDragDropped()) {
+    triesCount_ = tries();
+    score_ = getMaxScore();
     DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
-    container->dispatch(e);
+    container_->dispatch(e);
     showMessage("message3");
   } else if (tries() != -1) {
-    showMessage(triesCount == 1 ? "message21" : "message22");
+    showMessage(triesCount_ == 1 ? "message21" : "message22");
   } else {
     showMessage("message5");
   }
 }
 
 bool DragDrop::allDragDropped() const {
-  for (Node* d : drags()) {
-    if (hasList(*d) && !d->field("hasTarget").toBool()) return false;
+  for (const Card& d : exercise().cards()) {
+    if (hasList(d) && !d.onTarget) return false;
   }
   return true;
 }
 
 void DragDrop::showResults() {
-  isCorrect = true;
+  isCorrect_ = true;
   bool marks = markSeconds() > 0;
-  std::vector<Node*> ticked;
-  for (Node* d : drags()) {
+  std::vector<std::string> ticked;
+  for (Card& d : exercise().cards()) {
     bool on = false, wrongHere = false;
-    for (Node* t : targets()) {
-      if (!isOverlapping(*d, *t)) continue;
+    for (Slot& t : exercise().slots()) {
+      if (!isOverlapping(d, t)) continue;
       on = true;
-      if (checkDragIsCorrect(*d, *t)) {
-        score += 1;
+      if (checkDragIsCorrect(d, t)) {
+        score_ += 1;
       } else {
-        isCorrect = false;
+        isCorrect_ = false;
         wrongHere = true;
       }
     }
     // A card that was wrong keeps its cross on its way to the right answer and after; a right one
     // shows its tick for a moment.
     if (marks && on) {
-      card_marks::mark(*d, !wrongHere);
-      if (!wrongHere) ticked.push_back(d);
+      mark(d, !wrongHere);
+      if (!wrongHere) ticked.push_back(d.name);
     }
-    std::string cx = d->field("correctX").toText(), cy = d->field("correctY").toText();
-    Value list = d->field("correctTargets");
+    std::string cx = setting(d, "correctX").toText(), cy = setting(d, "correctY").toText();
+    Value list = setting(d, "correctTargets");
     if (!cx.empty() && !cy.empty()) {
-      TweenDrag(*d, kGlideSeconds, Value(cx).toNumber(), Value(cy).toNumber());
+      tweenDrag(d, kGlideSeconds, Value(cx).toNumber(), Value(cy).toNumber());
     } else if (list.isList() && !list.list().empty()) {
-      Node& first = container->child(list.list().front());
-      TweenDrag(*d, kGlideSeconds, first.x, first.y);
+      // The first target of its list, whatever element that name has on the page.
+      Node& first = container_->child(list.list().front());
+      tweenDrag(d, kGlideSeconds, first.x, first.y);
     } else {
-      moveHome(*d);
+      moveHome(d);
     }
   }
   if (marks) afterMarks(markSeconds(), ticked, {});
   DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
-  container->dispatch(e);
+  container_->dispatch(e);
 }
 
-void DragDrop::afterMarks(double seconds, const std::vector<Node*>& marked, const std::vector<Node*>& wrong) {
-  std::vector<std::weak_ptr<Node>> unmark, goHome;
-  for (Node* n : marked) unmark.push_back(n->weak_from_this());
-  for (Node* n : wrong) goHome.push_back(n->weak_from_this());
+void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::vector<std::string> wrong) {
   std::weak_ptr<DragDrop> self = weak_from_this();
-  Stage& s = container->stage();
+  Stage& s = container_->stage();
   auto timer = std::make_shared<uint64_t>(0);
-  *timer = s.addTimer(seconds, [self, unmark, goHome, timer, &s] {
+  *timer = s.addTimer(seconds, [self, marked, wrong, timer, &s] {
     s.cancelTimer(*timer);
-    for (const auto& w : unmark) {
-      if (auto n = w.lock()) card_marks::unmark(*n);
-    }
     auto c = self.lock();
-    if (!c || c->tornDown_ || goHome.empty()) return;
-    c->container->stage().playEffect("wrong");
-    for (const auto& w : goHome) {
-      auto n = w.lock();
-      if (!n || n->field("hasTarget").toBool()) continue;  // picked up and laid again meanwhile
-      c->moveHome(*n);
-      if (!c->flag("isTweening") && !c->activityFinished) c->setDragging(*n, true);
+    if (!c) return;
+    for (const auto& name : marked) {
+      Card* d = c->exercise().card(name);
+      if (auto node = d ? d->node.lock() : nullptr) card_marks::unmark(*node);
+    }
+    if (c->tornDown_ || wrong.empty()) return;
+    s.playEffect("wrong");
+    for (const auto& name : wrong) {
+      Card* d = c->exercise().card(name);
+      if (!d || d->onTarget) continue;  // picked up and laid again meanwhile
+      c->moveHome(*d);
+      if (!c->flag("isTweening") && !c->activityFinished_) c->setDragging(*d, true);
     }
   });
 }
 
 int DragDrop::getMaxScore() const {
   int n = 0;
-  for (Node* d : drags()) n += hasList(*d) ? 1 : 0;
+  for (const Card& d : exercise().cards()) n += hasList(d) ? 1 : 0;
   return n;
 }
 
 void DragDrop::activityCompleted(Event&) {
-  if (isCorrect) {
+  if (isCorrect_) {
     callHook(setup_->field("onCorrectFunction").toText(), {});
   } else {
     callHook(setup_->field("onIncorrectFunction").toText(), {});
   }
-  for (Node* d : drags()) setDragging(*d, false);
-  activityFinished = true;
+  for (Card& d : exercise().cards()) setDragging(d, false);
+  activityFinished_ = true;
 }
 
 // ---- reset
@@ -425,54 +448,54 @@ void DragDrop::activityCompleted(Event&) {
 void DragDrop::resetHandler() {
   initDragndrop();
   bool gliding = flag("isTweening");
-  for (Node* d : drags()) {
-    card_marks::unmark(*d);
-    d->setField("hasTarget", false);
-    moveHome(*d);
+  for (Card& d : exercise().cards()) {
+    if (auto node = d.node.lock()) card_marks::unmark(*node);
+    exercise().setOnTarget(d, false);
+    moveHome(d);
     // A jump turns nothing back on, so without gliding the reset does it: an exercise that ended
     // can be played again.
-    if (!gliding) setDragging(*d, true);
+    if (!gliding) setDragging(d, true);
   }
-  for (Node* t : targets()) t->setField("hasDrag", false);
+  for (Slot& t : exercise().slots()) exercise().setOccupied(t, false);
 }
 
 // ---- moving cards
 
-void DragDrop::TweenDrag(Node& drag, double duration, double x, double y) {
+void DragDrop::tweenDrag(Card& drag, double duration, double x, double y) {
+  auto node = drag.node.lock();
+  if (!node) return;
   if (!flag("isTweening")) {
-    drag.setPosition(x, y);
+    node->setPosition(x, y);
     return;
   }
-  Stage& s = container->stage();
+  Stage& s = container_->stage();
   std::weak_ptr<DragDrop> self = weak_from_this();
-  std::weak_ptr<Node> el = drag.weak_from_this();
-  Glide::start(s, drag, GlideProperty::X, x, duration, kGlideUpdatesPerSecond, [self, el] {
+  std::weak_ptr<Drag> component = drag.component;
+  Glide::start(s, *node, GlideProperty::X, x, duration, kGlideUpdatesPerSecond, [self, component] {
     auto c = self.lock();
-    auto d = el.lock();
-    if (c && d) c->motionFinished(*d);
+    auto comp = component.lock();
+    if (c && comp) comp->activateDrag(true);
   });
-  Glide::start(s, drag, GlideProperty::Y, y, duration, kGlideUpdatesPerSecond);
+  Glide::start(s, *node, GlideProperty::Y, y, duration, kGlideUpdatesPerSecond);
   setDragging(drag, false);
 }
 
-void DragDrop::motionFinished(Node& drag) { setDragging(drag, true); }
-
-void DragDrop::moveHome(Node& drag) {
-  TweenDrag(drag, kGlideSeconds, drag.field("xpos").toNumber(), drag.field("ypos").toNumber());
+void DragDrop::moveHome(Card& drag) {
+  tweenDrag(drag, kGlideSeconds, setting(drag, "xpos").toNumber(), setting(drag, "ypos").toNumber());
 }
 
 // ---- teardown
 
 void DragDrop::clearListeners(Event& e) {
-  if (e.target != container) return;  // a child's own leaving notice
+  if (e.target != container_) return;  // a child's own leaving notice
   tornDown_ = true;
-  Stage& s = container->stage();
-  container->removeListener(events::kRemovedFromStage, key("clearListeners"));
+  Stage& s = container_->stage();
+  container_->removeListener(events::kRemovedFromStage, key("clearListeners"));
   s.stageNode().removeListener(events::kMouseMove, key("refresh"));
   s.stageNode().removeListener(events::kMouseLeave, key("releaseDrag"));
-  container->removeListener(DragDropEvents::DRAG_STARTED, key("dragStarted"));
-  container->removeListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"));
-  container->removeListener(DragDropEvents::DND_FINISHED, key("activityCompleted"));
+  container_->removeListener(DragDropEvents::DRAG_STARTED, key("dragStarted"));
+  container_->removeListener(DragDropEvents::DRAG_RELEASED, key("dragReleased"));
+  container_->removeListener(DragDropEvents::DND_FINISHED, key("activityCompleted"));
 }
 
 // ---- settings and lookups
@@ -483,23 +506,11 @@ bool DragDrop::flag(const char* name) const { return setup_->field(name).toBool(
 
 void DragDrop::callHook(const std::string& name, const std::vector<Node*>& args) {
   if (name.empty()) return;
-  container->callOperation(name, args);
+  container_->callOperation(name, args);
 }
 
-void DragDrop::setDragging(Node& drag, bool on) {
-  if (auto* comp = dynamic_cast<Drag*>(drag.field("comp").node().get())) comp->activateDrag(on);
-}
-
-std::vector<Node*> DragDrop::drags() const {
-  std::vector<Node*> out;
-  for (const auto& name : Parameters::Drags) out.push_back(&container->child(name));
-  return out;
-}
-
-std::vector<Node*> DragDrop::targets() const {
-  std::vector<Node*> out;
-  for (const auto& name : Parameters::Targets) out.push_back(&container->child(name));
-  return out;
+void DragDrop::setDragging(Card& drag, bool on) {
+  if (auto comp = drag.component.lock()) comp->activateDrag(on);
 }
 
 }  // namespace morur

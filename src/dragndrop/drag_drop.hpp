@@ -3,9 +3,10 @@
 // accepts, snaps or sends home a dropped card, scores a submit as a turn or as the final check,
 // writes the feedback text, calls the page's hook operations by name, moves cards by a 0.5 s eased
 // glide or by a jump, and resets the exercise on demand.
-// Depends on: runtime (stage, glide), the components (registries, settings, element fields) and the
-// exercise page (hook operations). It is never on the screen: the page owns it, and every handler
-// it attaches holds it weakly. It tears down when the page leaves the screen.
+// Depends on: runtime (stage, glide), the components (settings), the exercise its page owns (cards,
+// slots, their flags) and the exercise page (hook operations). It is never on the screen: the page
+// owns it, and every handler it attaches holds it weakly. It tears down when the page leaves the
+// screen.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dragndrop/exercise.hpp"
 #include "runtime/event.hpp"
 #include "runtime/node.hpp"
 
@@ -29,11 +31,14 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   DragDrop(const DragDrop&) = delete;
   DragDrop& operator=(const DragDrop&) = delete;
 
-  ExercisePage* const container;
-  double triesCount = 0;
-  double score = 0;
-  bool isCorrect = false;
-  bool activityFinished = false;
+  // The page it runs on.
+  ExercisePage& container() const { return *container_; }
+  // Submits still scored before the final check (-1: unlimited); the count of correct placements at
+  // the end; whether the last scoring found no card on a wrong target; whether the exercise ended.
+  double triesCount() const { return triesCount_; }
+  double score() const { return score_; }
+  bool isCorrect() const { return isCorrect_; }
+  bool activityFinished() const { return activityFinished_; }
 
   // Click of `submit`: refuses an incomplete answer or scores it; nothing once the exercise ended.
   void submitHandler();
@@ -56,16 +61,19 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   void showFeedback(const std::string& text);
   void showMessage(const char* field);
 
+  using Card = Exercise::Card;
+  using Slot = Exercise::Slot;
+
   void dragStarted(Event& e);
-  void checkifOnTarget(Node& drag);
+  void checkIfOnTarget(Card& drag);
   void dragReleased(Event& e);
-  void checkIfTarget(Node& drag);
-  bool isOverlapping(const Node& drag, const Node& target) const;
-  void checkTargetIsTaken(Node& drag, Node& target);
-  bool checkDragIsCorrect(const Node& drag, const Node& target) const;
-  void applyDropHook(Node& drag, Node& target);
-  void apply_onDragCorrectFunction(Node& drag, Node& target);
-  void apply_onDragIncorrectFunction(Node& drag, Node& target);
+  void checkIfTarget(Card& drag);
+  bool isOverlapping(const Card& drag, const Slot& target) const;
+  void checkTargetIsTaken(Card& drag, Slot& target);
+  bool checkDragIsCorrect(const Card& drag, const Slot& target) const;
+  void applyDropHook(Card& drag, Slot& target);
+  void applyOnDragCorrectFunction(Card& drag, Slot& target);
+  void applyOnDragIncorrectFunction(Card& drag, Slot& target);
   void releaseDrag(Event& e);
   void refresh(Event& e);
 
@@ -74,11 +82,15 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
     int placed = 0, right = 0, wrong = 0;
   };
   Placed countPlaced() const;
+  // Whether the card overlaps a target that is not correct for it.
+  bool liesWrong(const Card& drag) const;
   void tellPopup(const char* outcome, const Placed& placed);
   // How long a submit's marks show before the wrong cards go home; 0 (the default): no marks.
   double markSeconds() const;
-  // After `seconds`: the marks of `marked` go, and the cards of `wrong` still off their slots go home.
-  void afterMarks(double seconds, const std::vector<Node*>& marked, const std::vector<Node*>& wrong);
+  void mark(Card& drag, bool right);
+  // After `seconds`: the marks of the cards `marked` go, and the cards `wrong` still off their
+  // slots go home.
+  void afterMarks(double seconds, std::vector<std::string> marked, std::vector<std::string> wrong);
 
   bool checkIfCompleted() const;
   void checkResults();
@@ -88,19 +100,24 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   int getMaxScore() const;
   void activityCompleted(Event& e);
 
-  void TweenDrag(Node& drag, double duration, double x, double y);
-  void motionFinished(Node& drag);
+  void tweenDrag(Card& drag, double duration, double x, double y);
   void clearListeners(Event& e);
 
   // Settings and lookups.
   double tries() const;
   bool flag(const char* name) const;
   void callHook(const std::string& name, const std::vector<Node*>& args);
-  void setDragging(Node& drag, bool on);
-  void moveHome(Node& drag);
-  std::vector<Node*> drags() const;
-  std::vector<Node*> targets() const;
+  void setDragging(Card& drag, bool on);
+  void moveHome(Card& drag);
+  // The card named by a kit event's first argument, or nullptr.
+  Card* cardOf(const Event& e);
+  Exercise& exercise() const;
 
+  ExercisePage* const container_;
+  double triesCount_ = 0;
+  double score_ = 0;
+  bool isCorrect_ = false;
+  bool activityFinished_ = false;
   std::shared_ptr<Parameters> setup_;
   std::optional<std::string> currentDrag_;
   std::string keySuffix_;

@@ -1,8 +1,7 @@
 // DragDropEvents: the kit event of the drag-and-drop exercises. A drag component dispatches
 // "drag_started" and "drag_released" on itself; they bubble to the exercise page, where the
 // controller listens. The controller dispatches "dnd_finished" on the page when an exercise ends.
-// Depends on: runtime event. Every kit event that is dispatched is created bubbling and cancelable;
-// nothing cancels one. Three kinds are declared for completeness and never dispatched.
+// Depends on: runtime event. Every kit event is created bubbling and cancelable; nothing cancels one.
 #pragma once
 
 #include <memory>
@@ -15,11 +14,8 @@ namespace morur {
 
 class DragDropEvents : public Event {
  public:
-  static constexpr const char* DRAG_ADDED = "drag_added";
   static constexpr const char* DRAG_STARTED = "drag_started";
   static constexpr const char* DRAG_RELEASED = "drag_released";
-  static constexpr const char* TARGET_ADDED = "target_added";
-  static constexpr const char* SUBMIT_PRESSED = "submit_pressed";
   static constexpr const char* DND_FINISHED = "dnd_finished";
 
   DragDropEvents(std::string type, bool bubbles = false, bool cancelable = false,

@@ -12,6 +12,7 @@
 
 #include "book/navigation.hpp"
 #include "dragndrop/drag_drop.hpp"
+#include "dragndrop/exercise.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -33,6 +34,8 @@ class ExercisePage : public Clip {
 
   // The page's controller, from its first-frame action on.
   std::shared_ptr<DragDrop> myDragDrop;
+  // The page's cards, slots, settings component and registries.
+  Exercise& exercise() { return exercise_; }
 
   // ---- hook operations
   void dragPress(Node& drag);
@@ -52,6 +55,7 @@ class ExercisePage : public Clip {
 
  private:
   const Navigation& navigation_;
+  Exercise exercise_;
 };
 
 }  // namespace morur

@@ -60,6 +60,9 @@ class Stage {
   // a render when anything changed.
   void tick();
   uint64_t tickCount() const { return tickCount_; }
+  // A number no earlier call on this stage returned: it tells apart handler keys of objects that
+  // may come to live at the address of one that went before.
+  uint64_t nextSerial() { return ++serial_; }
 
   // ---- time (microseconds on one monotonic clock)
   int64_t nowMicros() const { return now_; }
@@ -162,6 +165,7 @@ class Stage {
   std::vector<std::shared_ptr<TickEntry>> tickEntries_;
   uint64_t oneShotSeq_ = 0;
   uint64_t tickCount_ = 0;
+  uint64_t serial_ = 0;
 
   int64_t now_ = 0;
   struct Timer {

@@ -34,7 +34,7 @@ TEST(ExerciseSetup, ElementsCarryTheirSettingsAndAreDraggable) {
   // A card without a list is registered and draggable like the others.
   EXPECT_FALSE(x.el("dovom1").field("correctTargets").isSet());
   EXPECT_TRUE(x.draggable("dovom1"));
-  EXPECT_EQ(Parameters::Drags, (Lines{"aval1", "dovom1"}));
+  EXPECT_EQ(x.page().exercise().drags(), (Lines{"aval1", "dovom1"}));
   EXPECT_EQ(x.el("haftom1_target").field("hasDrag"), Value(false));
 }
 
@@ -42,9 +42,10 @@ TEST(ExerciseSetup, RegistryOrderIsComponentCreationOrder) {
   ExercisePlan plan;
   plan.reverseComponents = true;
   ExerciseWorld x(plan);
-  EXPECT_EQ(Parameters::Drags, (Lines{"sheshom1", "panjom1", "charom1", "sevom1", "dovom1", "aval1"}));
-  EXPECT_EQ(Parameters::Targets.front(), "davazdahom1_target");
-  EXPECT_EQ(Parameters::Targets.back(), "haftom1_target");
+  EXPECT_EQ(x.page().exercise().drags(),
+            (Lines{"sheshom1", "panjom1", "charom1", "sevom1", "dovom1", "aval1"}));
+  EXPECT_EQ(x.page().exercise().targets().front(), "davazdahom1_target");
+  EXPECT_EQ(x.page().exercise().targets().back(), "haftom1_target");
 }
 
 TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTick) {
@@ -55,7 +56,7 @@ TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTic
   EXPECT_EQ(x.page().myDragDrop != nullptr, true);
   x.w.ticks(1);
   EXPECT_EQ(x.feedback(), "Good luck! you have 3 tries.");
-  auto setup = Parameters::id.lock();
+  auto setup = x.page().exercise().settings();
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(setup->parent(), &x.page());
   EXPECT_FALSE(setup->visible);
@@ -63,6 +64,24 @@ TEST(ExerciseSetup, FixedTextsReplaceTheLayoutsAndTheGreetingWaitsForTheFirstTic
   EXPECT_EQ(setup->field("message42").toText(),
             "You have _score answers correct, here are the correct answers!");
   EXPECT_EQ(Parameters::messages().size(), 10u);
+}
+
+// Each page keeps its own registries: a second exercise built while the first runs (a second stage
+// in the same process) leaves the first one's cards, slots and settings alone.
+TEST(ExerciseSetup, TwoExercisesAtOnceKeepTheirOwnRegistries) {
+  ExerciseWorld first;
+  ExercisePlan two;
+  two.cards = {{"haftom1", {{"haftom1_target"}}, "", ""}, {"hashtom1", {{"hashtom1_target"}}, "", ""}};
+  two.tries = "1";
+  ExerciseWorld second(two);
+  EXPECT_EQ(first.page().exercise().drags().size(), 6u);
+  EXPECT_EQ(second.page().exercise().drags(), (Lines{"haftom1", "hashtom1"}));
+  EXPECT_EQ(first.page().exercise().settings()->parent(), &first.page());
+  EXPECT_EQ(second.page().exercise().settings()->parent(), &second.page());
+  first.drop("aval1", "haftom1_target");
+  first.submit();
+  EXPECT_EQ(first.feedback(), "You have 2 tries left!") << "the first exercise's own six cards and tries";
+  EXPECT_EQ(second.feedback(), "Good luck! you have 1 try.");
 }
 
 TEST(ExerciseSetup, ComponentsNamingNoElementWriteTheirLinesAndStayVisible) {
@@ -78,8 +97,8 @@ TEST(ExerciseSetup, ComponentsNamingNoElementWriteTheirLinesAndStayVisible) {
   EXPECT_EQ(std::count(log.begin(), log.end(),
                        "A target component is not associated correctly with a target element"),
             1);
-  EXPECT_EQ(Parameters::Drags.size(), 6u);
-  EXPECT_EQ(Parameters::Targets.size(), 5u);
+  EXPECT_EQ(x.page().exercise().drags().size(), 6u);
+  EXPECT_EQ(x.page().exercise().targets().size(), 5u);
   EXPECT_FALSE(x.el("nohom1_target").hasField("hasDrag"));
   int visibleComponents = 0;
   for (const auto& c : x.page().children()) {

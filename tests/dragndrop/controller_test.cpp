@@ -44,11 +44,11 @@ TEST_P(TriesTest, TextsFollowTheTriesLeft) {
     bool last = i + 1 == c.afterEachSubmit.size();
     if (c.ends && last) {
       EXPECT_EQ(x.log(), (Lines{"activitySubmit", "activityIncorrect"}));
-      EXPECT_TRUE(x.controller().activityFinished);
+      EXPECT_TRUE(x.controller().activityFinished());
       expectAt(x, "aval1", {10, 100});  // its answer position: the first slot of its list
     } else {
       EXPECT_EQ(x.log(), (Lines{"activitySubmit"}));
-      EXPECT_FALSE(x.controller().activityFinished);
+      EXPECT_FALSE(x.controller().activityFinished());
       expectAt(x, "aval1", x.home(0));  // a wrong card goes home after a turn
       EXPECT_FALSE(x.flag("aval1", "hasTarget"));
     }
@@ -86,7 +86,7 @@ TEST(ExerciseTries, UnlimitedEndsOnlyWhenAllArePlacedAndNoneIsWrong) {
   x.log();
   x.submit();
   EXPECT_EQ(x.feedback(), "Try again!");
-  EXPECT_EQ(x.controller().triesCount, -1);
+  EXPECT_EQ(x.controller().triesCount(), -1);
   expectAt(x, "aval1", {10, 100});  // placed cards are not moved
   x.drop("sheshom1", "davazdahom1_target");
   x.log();
@@ -106,7 +106,7 @@ TEST(ExerciseSubmit, IncompleteIsRefusedWithoutUsingATry) {
   x.submit();
   EXPECT_EQ(x.feedback(), "Please complete the activity!");
   EXPECT_EQ(x.log(), (Lines{"activitySubmit", "activityIncomplete"}));
-  EXPECT_EQ(x.controller().triesCount, 3);
+  EXPECT_EQ(x.controller().triesCount(), 3);
   EXPECT_EQ(x.gavabFrame(), 2);
 }
 
@@ -120,7 +120,7 @@ TEST(ExerciseSubmit, CardsWithoutAListDoNotCountTowardsComplete) {
   x.submit();
   EXPECT_EQ(x.log(), (Lines{"activitySubmit", "activityCorrect"}));
   EXPECT_EQ(x.feedback(), kWellDone);
-  EXPECT_EQ(x.controller().score, 1);
+  EXPECT_EQ(x.controller().score(), 1);
 }
 
 TEST(ExerciseSubmit, ATurnWithUnplacedCardsAndNoneWrongUsesATryAndMovesNothing) {
@@ -130,7 +130,7 @@ TEST(ExerciseSubmit, ATurnWithUnplacedCardsAndNoneWrongUsesATryAndMovesNothing) 
   x.log();
   x.submit();
   EXPECT_EQ(x.feedback(), "You have 2 tries left!");
-  EXPECT_EQ(x.controller().triesCount, 2);
+  EXPECT_EQ(x.controller().triesCount(), 2);
   expectAt(x, "aval1", before);
   EXPECT_TRUE(x.flag("aval1", "hasTarget"));
 }
@@ -178,7 +178,7 @@ TEST_P(FinalScoreTest, TextAndHookFollowTheScore) {
   x.submit();
   EXPECT_EQ(x.feedback(), c.text);
   EXPECT_EQ(x.log(), (Lines{"activitySubmit", c.endHook}));
-  EXPECT_EQ(x.controller().score, c.score);
+  EXPECT_EQ(x.controller().score(), c.score);
   EXPECT_EQ(x.gavabFrame(), std::string(c.endHook) == "activityCorrect" ? 3 : 2);
   for (const auto& n : defaultCards()) EXPECT_FALSE(x.draggable(n)) << n;
 }
@@ -228,7 +228,7 @@ TEST(ExerciseFinalCheck, CardsMoveToTheirAnswerPositions) {
   expectAt(x, "dovom1", {125, 100});
   expectAt(x, "sevom1", {355, 100});  // shown on the first slot of its list, scored where it lay
   expectAt(x, "charom1", x.home(3));
-  EXPECT_EQ(x.controller().score, 1);
+  EXPECT_EQ(x.controller().score(), 1);
   EXPECT_EQ(x.feedback(), "You have 1 answer correct, here are the correct answers!");
   // The final check leaves the flags as they were.
   EXPECT_TRUE(x.flag("sevom1", "hasTarget"));
@@ -242,7 +242,7 @@ TEST(ExerciseFinalCheck, ACardOverTwoSlotsIsScoredAgainstEach) {
   x.drop("aval1", "haftom1_target");
   x.el("aval1").setPosition(67.5, 100);  // laid across the first two slots after the drop
   x.submit();
-  EXPECT_EQ(x.controller().score, 2);
+  EXPECT_EQ(x.controller().score(), 2);
   EXPECT_EQ(x.log().back(), "activityCorrect");
 }
 
@@ -281,9 +281,9 @@ TEST(ExerciseSubmit, AnAllCorrectTurnEndsInTheSameClick) {
   EXPECT_EQ(x.log(), want);
   EXPECT_EQ(x.gavabFrame(), 3);
   EXPECT_EQ(x.feedback(), kWellDone);
-  EXPECT_EQ(x.controller().triesCount, 3);
-  EXPECT_EQ(x.controller().score, 6);
-  EXPECT_TRUE(x.controller().activityFinished);
+  EXPECT_EQ(x.controller().triesCount(), 3);
+  EXPECT_EQ(x.controller().score(), 6);
+  EXPECT_TRUE(x.controller().activityFinished());
   for (const auto& n : defaultCards()) EXPECT_FALSE(x.draggable(n)) << n;
 }
 
@@ -295,7 +295,7 @@ TEST(ExerciseSubmit, WithoutTheAnswerPopupTheHookEndsAndTheExerciseGoesOn) {
   x.submit();
   EXPECT_EQ(x.log(), (Lines{"activitySubmit", "activityCorrect"}));
   EXPECT_EQ(x.feedback(), kWellDone);
-  EXPECT_TRUE(x.controller().activityFinished);
+  EXPECT_TRUE(x.controller().activityFinished());
 }
 
 // ---- drops
@@ -465,15 +465,15 @@ TEST_P(ResetTest, EverythingGoesHomeAndTheExerciseCanBePlayedAgain) {
   if (c.state != State::Playing) x.submit();
   settle();
   if (c.state == State::EndedByTurn || c.state == State::EndedByFinalCheck) {
-    ASSERT_TRUE(x.controller().activityFinished);
+    ASSERT_TRUE(x.controller().activityFinished());
   }
   x.log();
   x.reset();
   EXPECT_EQ(x.log(), Lines{});
   EXPECT_EQ(x.feedback(), "Good luck! you have " + plan.tries + (plan.tries == "1" ? " try." : " tries."));
-  EXPECT_EQ(x.controller().triesCount, std::stod(plan.tries));
-  EXPECT_EQ(x.controller().score, 0);
-  EXPECT_FALSE(x.controller().activityFinished);
+  EXPECT_EQ(x.controller().triesCount(), std::stod(plan.tries));
+  EXPECT_EQ(x.controller().score(), 0);
+  EXPECT_FALSE(x.controller().activityFinished());
   settle();
   for (size_t i = 0; i < 6; ++i) {
     expectAt(x, defaultCards()[i], x.home(int(i)));
