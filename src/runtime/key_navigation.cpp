@@ -227,8 +227,7 @@ void KeyNavigation::refreshRing() {
     ring_->mouseChildren = false;
     stage_.stageNode().addChild(ring_);
   }
-  Node* target = carriedOver();
-  if (!target) target = f;
+  Node* target = f;  // a carried card keeps the ring; the slot under it shows the drag's highlight
   if (!target) {
     if (ring_->visible) {
       ring_->visible = false;

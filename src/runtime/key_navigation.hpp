@@ -5,7 +5,8 @@
 // drop spot (the pointer moves there, so it follows as in a drag), Enter or Space releases it where
 // it is, and Escape (the Back key) carries it back to where it was picked up and releases it there.
 // So a carried node goes through the same press, move and release handling as one dragged by hand.
-// A visible ring, drawn with the content's `FocusRing` graphic, marks the focus.
+// A visible ring, drawn with the content's `FocusRing` graphic, marks the focus (a carried node keeps
+// it; the drop spot under it is highlighted as under any dragged node).
 // Depends on: node, stage, platform (key codes). Single-threaded, owned by the stage.
 #pragma once
 

@@ -92,6 +92,16 @@ class Stage {
   void startDrag(Node& n);
   void stopDrag();
   Node* dragged() const { return dragged_.lock().get(); }
+  // How a drag looks; only the drawing changes, positions, bounds and hit tests stay the nodes' own.
+  // The dragged node is drawn lifted: kLiftScale times its size about its centre, over a shadow (the
+  // content's `LiftShadow` graphic, its rect added to the node's box). The first drop spot it
+  // overlaps is drawn highlighted (`SpotHighlight`, the same way round the spot's box), above the
+  // spot and below what lies over it.
+  static constexpr double kLiftScale = 1.05;
+  // The shadow to draw under `n` while it is dragged (screen coordinates), else nullptr.
+  const Node* liftShadow(const Node& n);
+  // The highlight to draw over the drop spot `n` while a dragged node lies over it, else nullptr.
+  const Node* spotHighlight(const Node& n);
   // A key press: the navigation keys move the focus or a carried node (KeyNavigation); every other
   // key, and a navigation key it does not use now, goes to the application object as "keyDown".
   void keyDown(int code);
@@ -182,6 +192,7 @@ class Stage {
   std::weak_ptr<Node> pressed_;
   std::weak_ptr<Node> dragged_;
   Point dragOffset_;
+  std::shared_ptr<Node> liftShadow_, spotHighlight_;
 
   std::function<void()> render_;
   bool dirty_ = true;
