@@ -62,7 +62,7 @@ void AppRoot::frameAction(int frame) {
 
 void AppRoot::startPageAction() {
   Stage& s = stage();
-  if (s.platform().architecture() == "ARM") {
+  if (s.platform().isHandheld()) {
     // Registered with the application object under stable keys, so a second showing of page 1
     // adds nothing; the handlers hold the root weakly.
     std::weak_ptr<Node> self = weak_from_this();

@@ -31,6 +31,11 @@ class Platform {
   virtual ~Platform() = default;
   // The processor architecture name the app is told ("ARM" on ARM devices).
   virtual std::string architecture() const = 0;
+  // Whether the app runs on a handheld device, where it keeps the screen awake and ends when it is
+  // sent to the background or the Back key is pressed. Handheld devices are the ARM ones.
+  virtual bool isHandheld() const { return architecture() == kHandheldArchitecture; }
+
+  static constexpr const char* kHandheldArchitecture = "ARM";
   // Keeps the screen awake from now on.
   virtual void keepAwake() = 0;
   // Ends the app at once.

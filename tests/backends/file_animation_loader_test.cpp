@@ -1,7 +1,7 @@
 // The animation file loader: reads CONTENT/m/NAME.json, refuses paths that leave the content
 // folder, reports unreadable and broken files through `done`, and in threaded mode delivers on its
 // worker thread and shuts down cleanly with requests still queued.
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 
 #include <gtest/gtest.h>
 

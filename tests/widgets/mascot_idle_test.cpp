@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 #include "runtime/content_loader.hpp"
 #include "support/real_app.hpp"
 #include "widget_fixture.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_root.hpp"
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 #include "runtime/stage.hpp"
 #include "support/real_app.hpp"
 #include "support/test_support.hpp"

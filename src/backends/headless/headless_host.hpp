@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 #include "backends/headless/headless_mixer.hpp"
 #include "backends/headless/headless_platform.hpp"
 #include "backends/headless/scenario.hpp"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "app/app.hpp"
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 #include "backends/raster/rasterizer.hpp"
 #include "backends/sdl/content_reader.hpp"
 #include "backends/sdl/gpu_compositor.hpp"

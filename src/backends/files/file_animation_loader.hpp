@@ -5,8 +5,9 @@
 // A path that leaves the content folder (absolute, or with a ".." step) is refused with an error.
 // Each file is read and parsed once: later loads of it share the parsed animation (and with it the
 // renderer's document and rasters of its frames); a failed read is tried again next time.
-// Depends on: runtime/platform, runtime/animation_file. Destruction finishes the file being read,
-// drops requests not yet started (their `done` is never called) and joins the worker.
+// Depends on: runtime/platform, runtime/animation_file. Used by every host (window, headless). Destruction
+// finishes the file being read, drops requests not yet started (their `done` is never called) and joins the
+// worker.
 #pragma once
 
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "backends/headless/file_animation_loader.hpp"
+#include "backends/files/file_animation_loader.hpp"
 
 #include <fstream>
 #include <sstream>
