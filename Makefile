@@ -11,7 +11,7 @@ ARGS         ?=
 FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
-.PHONY: all deps configure build run test sanitize configure-asan bench gallery format format-check clean
+.PHONY: all deps configure build run test sanitize configure-asan monkey bench gallery format format-check clean
 
 all: build
 
@@ -31,14 +31,22 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+# The sanitizer build uses clang when it is there (its UBSan checks more than gcc's).
+SAN_CC       ?= $(shell command -v clang-14 2>/dev/null || command -v clang 2>/dev/null)
+SAN_CXX      ?= $(shell command -v clang++-14 2>/dev/null || command -v clang++ 2>/dev/null)
+
 configure-asan: deps
 	@test -f $(ASAN_DIR)/build.ninja || \
-	  cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORUR_SANITIZE=ON
+	  $(if $(SAN_CXX),CC="$(SAN_CC)" CXX="$(SAN_CXX)") cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORUR_SANITIZE=ON
 
 sanitize: configure-asan
-	ninja -C $(ASAN_DIR)
+	ninja -C $(ASAN_DIR) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j$(JOBS)
+
+# Random events against the app for SECONDS (default 60); MONKEY_ARGS adds --seed, --arch ARM, ...
+monkey: build
+	scripts/monkey --morur $(BUILD_DIR)/morur --seconds $(or $(SECONDS),60) $(MONKEY_ARGS)
 
 bench: configure
 	ninja -C $(BUILD_DIR) morur_bench

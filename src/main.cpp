@@ -13,6 +13,7 @@
 #include "app/app.hpp"
 #include "backends/headless/headless_host.hpp"
 #include "backends/headless/scenario.hpp"
+#include "backends/raster/asset_decoder.hpp"
 #include "backends/raster/screenshot.hpp"
 #include "backends/sdl/window_app.hpp"
 #include "runtime/content_loader.hpp"
@@ -129,7 +130,9 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
-  morur::LoadResult content = morur::App::load(dir);
+  morur::ContentChecks checks = morur::App::contentChecks();
+  checks.decoder = morur::rasterAssetDecoder();
+  morur::LoadResult content = morur::loadContent(dir, checks);
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

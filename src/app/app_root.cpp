@@ -5,6 +5,7 @@
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
+#include "runtime/whole_number.hpp"
 
 namespace morur {
 
@@ -42,7 +43,8 @@ bool RootNavigation::completed(const Node& from, int item) const {
 
 void AppRoot::created() { setField("link", 1); }
 
-int AppRoot::link() const { return static_cast<int>(field("link").toNumber()); }
+// A link that is no whole number (NaN, a fraction, 1e300) leaves the page as it is.
+int AppRoot::link() const { return wholeNumber(field("link").toNumber()).value_or(currentFrame()); }
 
 void AppRoot::startTransition(int page) {
   setField("link", page);

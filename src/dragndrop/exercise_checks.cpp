@@ -17,6 +17,8 @@ const char* const kSettingsHooks[] = {"onSubmitFunction", "onIncompleteFunction"
                                       "onIncorrectFunction"};
 const char* const kFlags[] = {"isTweening", "checkCompleted", "singleDrop"};
 
+constexpr int kMaxTries = 99;
+
 bool isComponentClass(const std::string& c) { return c == "Drag" || c == "Target" || c == "Parameters"; }
 
 bool isExercisePage(const SymbolDef& s) {
@@ -40,7 +42,8 @@ std::string operationList() {
 // Checks the components placed on one symbol.
 class PageCheck {
  public:
-  PageCheck(const SymbolDef& page, std::vector<ContentError>& errors) : page_(page), errors_(errors) {}
+  PageCheck(const SymbolDef& page, const ContentLibrary& lib, std::vector<ContentError>& errors)
+      : page_(page), lib_(lib), errors_(errors) {}
 
   void run() {
     bool exercise = isExercisePage(page_);
@@ -141,11 +144,18 @@ class PageCheck {
         }
       }
     }
+    // Where a card snaps to: within two stage sizes around the stage, as positions are.
     for (const char* f : {"correctX", "correctY"}) {
       Value v = setting(p, f);
-      if (!v.isSet() || v.isNumber() || (v.isText() && (v.toText().empty() || std::isfinite(v.toNumber()))))
-        continue;
-      error(p, i, f, "must be a number or empty, not " + quoted(v.toText()));
+      if (!v.isSet() || (v.isText() && v.toText().empty())) continue;
+      double n = v.toNumber(), side = f[7] == 'X' ? lib_.stageWidth : lib_.stageHeight;
+      if (!(v.isNumber() || v.isText()) || !std::isfinite(n)) {
+        error(p, i, f, "must be a number or empty, not " + quoted(v.toText()));
+      } else if (n < -2 * side || n > 3 * side) {
+        error(p, i, f,
+              "is " + formatNumber(n) + ", too far off the stage (from " + formatNumber(-2 * side) + " to " +
+                  formatNumber(3 * side) + ")");
+      }
     }
   }
 
@@ -161,6 +171,10 @@ class PageCheck {
       error(p, i, "tries", "is missing; write a whole number of tries, or -1 for unlimited tries");
     } else if (!(t.isNumber() || t.isText()) || !std::isfinite(n) || n != std::floor(n)) {
       error(p, i, "tries", "must hold a whole number (-1 for unlimited tries), not " + quoted(t.toText()));
+    } else if (n != -1 && !(n >= 0 && n <= kMaxTries)) {
+      error(p, i, "tries",
+            "must be from 0 to " + std::to_string(kMaxTries) + ", or -1 for unlimited tries, not " +
+                formatNumber(n));
     }
   }
 
@@ -178,6 +192,7 @@ class PageCheck {
   }
 
   const SymbolDef& page_;
+  const ContentLibrary& lib_;
   std::vector<ContentError>& errors_;
   std::set<std::string> elements_;
   std::set<std::string> targets_;
@@ -191,7 +206,7 @@ void addDragDropChecks(ContentChecks& checks) {
     checks.requiredChildren.push_back({m, 1, 1, "submit", "the exercise is submitted with it"});
   }
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
-    for (const auto& [id, s] : lib.symbols) PageCheck(*s, errors).run();
+    for (const auto& [id, s] : lib.symbols) PageCheck(*s, lib, errors).run();
   });
 }
 

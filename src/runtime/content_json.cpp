@@ -7,6 +7,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "runtime/whole_number.hpp"
+
 namespace morur::content {
 
 // [SECTION] Errors and spots
@@ -176,8 +178,7 @@ std::optional<Json> parseContentJson(const std::string& file, const std::string&
 // [SECTION] Descriptions and suggestions
 
 std::string numberText(double n) {
-  if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)
-    return std::to_string(static_cast<int64_t>(n));
+  if (auto whole = wholeNumber<int64_t>(n, -999999999999999, 999999999999999)) return std::to_string(*whole);
   if (std::isfinite(n) && std::fabs(n) >= 1e-6 && std::fabs(n) < 1e15) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
@@ -310,8 +311,7 @@ std::optional<double> readNumber(const Json& v, const Spot& spot, double min, do
 
 std::optional<int> readInt(const Json& v, const Spot& spot, int min, int max) {
   if (v.is_number()) {
-    double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && d >= min && d <= max) return static_cast<int>(d);
+    if (auto n = wholeNumber(v.get<double>(), min, max)) return n;
   }
   spot.error("expected " + rangeText(min, max, true) + ", found " + describe(v));
   return std::nullopt;

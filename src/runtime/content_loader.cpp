@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "runtime/animation_file.hpp"
 #include "runtime/content_json.hpp"
 #include "runtime/content_source.hpp"
 #include "runtime/content_symbols.hpp"
@@ -59,6 +60,7 @@ class Loader {
         resolve();
         checkClasses(checks);
         checkRequiredChildren(checks);
+        checkAssets(checks);
         countBytes();
         if (errors_.empty()) {
           std::vector<ContentError> found;
@@ -145,8 +147,9 @@ class Loader {
         continue;
       }
       if (name.find('*') == std::string::npos) {
-        if (!files_.exists(*norm)) {
+        if (!files_.present(*norm)) {
           one.error("the file \"" + *norm + "\" does not exist in the content folder");
+          unreadable_.push_back(*norm);
         } else if (*norm == kManifest) {
           one.error("the manifest is not a symbol file");
         } else {
@@ -193,7 +196,7 @@ class Loader {
         if (!norm) {
           one.key("file").error(why);
           ok = false;
-        } else if (!files_.exists(*norm)) {
+        } else if (!files_.present(*norm)) {
           one.key("file").error("the sound file \"" + *norm + "\" does not exist in the content folder");
           ok = false;
         } else {
@@ -227,7 +230,8 @@ class Loader {
       std::string why;
       auto text = files_.read(path, why);
       if (!text) {
-        at(path).error("the file cannot be read: " + why);
+        at(path).error("cannot be read: " + why);
+        unreadable_.push_back(path);
         continue;
       }
       auto doc = parseContentJson(path, *text, errors_);
@@ -313,7 +317,8 @@ class Loader {
 
   void buildSymbols() {
     Expander expander(defs_, kMaxExpandedValues);
-    SymbolReader reader{defs_, lib_->sounds, files_, expander, budget_, spots_};
+    SymbolReader reader{
+        defs_, lib_->sounds, files_, expander, budget_, spots_, Bounds{lib_->stageWidth, lib_->stageHeight}};
     for (const auto& file : symbolFiles_) {
       if (file.doc.contains("symbols") && expectObject(file.doc["symbols"], at(file.path, "", "symbols"))) {
         for (const auto& [id, body] : file.doc["symbols"].items()) {
@@ -439,6 +444,7 @@ class Loader {
   }
 
   void resolve() {
+    std::set<std::string> unknown;  // used but not defined, while a symbol file could not be read
     std::vector<std::string> ids;
     if (lib_->symbols.size() <= 5000) {
       for (const auto& [id, def] : lib_->symbols) ids.push_back(id);
@@ -448,14 +454,41 @@ class Loader {
         Placement& p = def->placements[i];
         if (p.symbol.empty()) continue;
         p.def = lib_->find(p.symbol);
-        if (!p.def)
+        if (p.def) continue;
+        if (unreadable_.empty()) {
           placementSpot(*def, i).key("symbol").error("unknown symbol \"" + p.symbol + "\"" +
                                                      suggest(p.symbol, ids));
+        } else {
+          unknown.insert(p.symbol);
+        }
       }
     }
-    if (!lib_->rootSymbol.empty() && !lib_->find(lib_->rootSymbol)) {
+    bool noRoot = !lib_->rootSymbol.empty() && !lib_->find(lib_->rootSymbol);
+    if (noRoot && unreadable_.empty()) {
       at(kManifest, "", "root")
           .error("the root symbol \"" + lib_->rootSymbol + "\" is not defined in any symbol file");
+    }
+    if (noRoot && !unreadable_.empty()) unknown.insert(lib_->rootSymbol);
+    // With a symbol file that cannot be read, the symbols it defines are unknown everywhere they are
+    // used: that follows from the one file, so it is told once, under it.
+    if (!unknown.empty()) {
+      std::string names;
+      size_t shown = 0;
+      for (const auto& name : unknown) {
+        if (++shown > 5) {
+          names += ", ...";
+          break;
+        }
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      std::string files;
+      for (const auto& f : unreadable_) files += (files.empty() ? "" : ", ") + f;
+      bool one = unknown.size() == 1;
+      at(unreadable_.front())
+          .error(std::to_string(unknown.size()) +
+                 (one ? " symbol used elsewhere is" : " symbols used elsewhere are") + " not defined (" +
+                 names + "), perhaps because " + (one ? "it is" : "they are") + " in " + files +
+                 "; the places that use " + (one ? "it" : "them") + " are not listed");
     }
     checkCycles();
   }
@@ -531,6 +564,53 @@ class Loader {
     }
   }
 
+  // [SECTION] Pictures, sounds and animation files
+
+  std::set<std::string> pictures() const {
+    std::set<std::string> out;
+    for (const auto& [id, def] : lib_->symbols) {
+      if (auto* p = std::get_if<PictureGraphic>(&def->graphic)) out.insert(p->file);
+      for (const auto& pl : def->placements) {
+        if (auto* p = std::get_if<PictureGraphic>(&pl.graphic)) out.insert(p->file);
+      }
+    }
+    return out;
+  }
+
+  // Every picture the symbols use, every sound file and every animation file of m/ is read with
+  // its kind's size cap and decoded; one that cannot be is an error of that file.
+  void checkAssets(const ContentChecks& checks) {
+    const AssetDecoder* decoder = checks.decoder.get();
+    std::string prefix = lib_->dir.empty() ? "" : lib_->dir + "/";
+    auto check = [&](const std::string& file, FileKind kind) {
+      std::string why;
+      auto bytes = files_.read(file, why, maxBytes(kind));
+      if (!bytes) {
+        at(file).error("cannot be read: " + why);
+        return;
+      }
+      std::string problem;
+      if (kind == FileKind::Animation) {
+        if (!parseAnimation(file, *bytes, problem)) {
+          problem = problem.substr(std::min(problem.size(), file.size() + 2));  // without "FILE: "
+        }
+      }
+      if (problem.empty() && decoder) {
+        if (kind == FileKind::Picture) problem = decoder->checkPicture(prefix + file, *bytes);
+        if (kind == FileKind::Animation) problem = decoder->checkAnimation(prefix + file, *bytes);
+        if (kind == FileKind::Sound) problem = decoder->checkSound(prefix + file, *bytes);
+      }
+      if (!problem.empty()) at(file).error(problem);
+    };
+    for (const auto& f : pictures()) check(f, FileKind::Picture);
+    std::set<std::string> sounds;
+    for (const auto& [name, s] : lib_->sounds) sounds.insert(s.file);
+    for (const auto& f : sounds) check(f, FileKind::Sound);
+    for (const auto& f : files_.listAll(kAnimationFolder)) {
+      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".json") == 0) check(f, FileKind::Animation);
+    }
+  }
+
   // [SECTION] Byte counts
 
   static void addPicture(const Graphic& g, std::vector<std::string>& out) {
@@ -575,14 +655,7 @@ class Loader {
     for (const auto& f : startPictures()) add(f);
     lib_->firstFiles = lib_->files.size();
     for (const auto& f : otherFiles_) add(f);
-    std::set<std::string> pictures;
-    for (const auto& [id, def] : lib_->symbols) {
-      if (auto* p = std::get_if<PictureGraphic>(&def->graphic)) pictures.insert(p->file);
-      for (const auto& pl : def->placements) {
-        if (auto* p = std::get_if<PictureGraphic>(&pl.graphic)) pictures.insert(p->file);
-      }
-    }
-    for (const auto& f : pictures) add(f);
+    for (const auto& f : pictures()) add(f);
     for (const auto& [name, s] : lib_->sounds) add(s.file);
     for (const auto& f : files_.listAll(kAnimationFolder)) add(f);
   }
@@ -596,6 +669,7 @@ class Loader {
   std::map<std::string, std::string> symbolFile_;  // symbol id -> the file that defined it
   Budget budget_;
   std::unordered_map<const SymbolDef*, std::vector<Spot>> spots_;
+  std::vector<std::string> unreadable_;  // symbol files the manifest names that cannot be read
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/asset_decoder.hpp"
 #include "runtime/symbol.hpp"
 
 namespace morur {
@@ -55,6 +56,9 @@ struct ContentChecks {
   std::vector<std::function<void(const ContentLibrary&, std::vector<ChildRequirement>&)>> requiredChildrenOf;
   // Further checks over the whole library (exercise settings and the like).
   std::vector<std::function<void(const ContentLibrary&, std::vector<ContentError>&)>> custom;
+  // Decodes every picture, animation and sound of the content; null: they are read and their
+  // animation files checked by the loader alone.
+  std::shared_ptr<const AssetDecoder> decoder;
 };
 
 struct LoadResult {

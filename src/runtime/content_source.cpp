@@ -1,6 +1,7 @@
 #include "runtime/content_source.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,91 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
+uint64_t maxBytes(FileKind kind) {
+  switch (kind) {
+    case FileKind::Picture:
+      return 8ull << 20;
+    case FileKind::Animation:
+      return 16ull << 20;
+    case FileKind::Sound:
+      return 32ull << 20;
+    case FileKind::Symbols:
+      break;
+  }
+  return kMaxFileBytes;
+}
+
+namespace {
+
+std::string megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// What a path that is not a regular file is, for the reason a read is refused.
+std::string notRegular(const fs::file_status& st) {
+  switch (st.type()) {
+    case fs::file_type::not_found:
+      return "it does not exist (or is a link to nothing)";
+    case fs::file_type::directory:
+      return "it is a folder, not a file";
+    case fs::file_type::fifo:
+      return "it is a FIFO (a named pipe), not a regular file";
+    case fs::file_type::socket:
+      return "it is a socket, not a regular file";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "it is a device, not a regular file";
+    default:
+      return "it is not a regular file";
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> readRegularFile(const fs::path& file, uint64_t maxBytes, std::string& why) {
+  std::error_code ec;
+  fs::file_status st = fs::status(file, ec);
+  if (ec && st.type() != fs::file_type::not_found) {
+    why = ec.value() == ELOOP ? "its links lead round in a loop" : ec.message();
+    return std::nullopt;
+  }
+  if (st.type() != fs::file_type::regular) {
+    why = notRegular(st);
+    return std::nullopt;
+  }
+  uint64_t bytes = fs::file_size(file, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  auto tooLarge = [&] { why = "it is larger than " + megabytes(maxBytes); };
+  if (bytes > maxBytes) {
+    tooLarge();
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = "it cannot be opened";
+    return std::nullopt;
+  }
+  // Read at most one byte past the cap, whatever the size said: a file may grow while it is read.
+  std::string text;
+  constexpr size_t kChunk = 1 << 16;
+  std::vector<char> buf(kChunk);
+  while (in) {
+    in.read(buf.data(), std::streamsize(std::min<uint64_t>(kChunk, maxBytes + 1 - text.size())));
+    text.append(buf.data(), size_t(in.gcount()));
+    if (text.size() > maxBytes) {
+      tooLarge();
+      return std::nullopt;
+    }
+    if (in.gcount() == 0) break;
+  }
+  if (in.bad()) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
 namespace {
 
 bool hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
@@ -88,38 +174,29 @@ class DiskSource : public FileSource {
     return fs::is_regular_file(root_ / path, ec) && inside(root_ / path);
   }
 
-  std::optional<std::string> read(const std::string& path, std::string& why) const override {
-    std::error_code ec;
+  bool present(const std::string& path) const override {
     fs::path full = root_ / path;
-    if (!fs::is_regular_file(full, ec)) {
-      why = "the file does not exist";
+    std::error_code ec;
+    fs::file_status own = fs::symlink_status(full, ec);
+    if (ec || own.type() == fs::file_type::not_found) return false;
+    fs::file_status st = fs::status(full, ec);
+    if (st.type() == fs::file_type::directory) return false;
+    // A regular file that a link brings in from outside is not in the content folder.
+    if (st.type() == fs::file_type::regular) return inside(full);
+    return true;  // a FIFO, a device, a link to nothing or a link loop: named, then refused by read()
+  }
+
+  std::optional<std::string> read(const std::string& path, std::string& why,
+                                  uint64_t maxBytes) const override {
+    fs::path full = root_ / path;
+    std::error_code ec;
+    // A device or a FIFO is refused as such even behind a link that leads out of the folder.
+    fs::file_status st = fs::status(full, ec);
+    if (!ec && st.type() == fs::file_type::regular && !inside(full)) {
+      why = "it is a link to a place outside the content folder";
       return std::nullopt;
     }
-    if (!inside(full)) {
-      why = "the file is a link to a place outside the content folder";
-      return std::nullopt;
-    }
-    uint64_t bytes = fs::file_size(full, ec);
-    if (ec) {
-      why = "the file cannot be read (" + ec.message() + ")";
-      return std::nullopt;
-    }
-    if (bytes > kMaxFileBytes) {
-      why = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-      return std::nullopt;
-    }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-      why = "the file cannot be opened";
-      return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-      why = "the file cannot be read";
-      return std::nullopt;
-    }
-    return std::move(text).str();
+    return readRegularFile(full, maxBytes, why);
   }
 
   uint64_t size(const std::string& path) const override {
@@ -135,7 +212,7 @@ class DiskSource : public FileSource {
     for (; !ec && it != end; it.increment(ec)) {
       std::error_code fec;
       std::string name = it->path().filename().string();
-      if (!hidden(name) && it->is_regular_file(fec) && inside(it->path())) out.push_back(name);
+      if (!hidden(name) && !fs::is_directory(it->path(), fec)) out.push_back(name);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -153,7 +230,7 @@ class DiskSource : public FileSource {
         if (it->is_directory(fec)) it.disable_recursion_pending();
         continue;
       }
-      if (it->is_regular_file(fec) && inside(it->path())) {
+      if (!fs::is_directory(it->path(), fec)) {
         out.push_back((fs::path(folder) / it->path().lexically_relative(base)).generic_string());
       }
     }
@@ -179,11 +256,17 @@ class MemorySource : public FileSource {
   explicit MemorySource(const std::map<std::string, std::string>& files) : files_(files) {}
 
   bool exists(const std::string& path) const override { return files_.count(path) != 0; }
+  bool present(const std::string& path) const override { return exists(path); }
 
-  std::optional<std::string> read(const std::string& path, std::string& why) const override {
+  std::optional<std::string> read(const std::string& path, std::string& why,
+                                  uint64_t maxBytes) const override {
     auto it = files_.find(path);
     if (it == files_.end()) {
-      why = "the file does not exist";
+      why = "it does not exist";
+      return std::nullopt;
+    }
+    if (it->second.size() > maxBytes) {
+      why = "it is larger than " + megabytes(maxBytes);
       return std::nullopt;
     }
     return it->second;

@@ -107,18 +107,41 @@ std::optional<std::string> readPicturePath(const Json& v, const Spot& spot, cons
     spot.error("pictures are SVG files; \"" + *path + "\" is not one");
     return std::nullopt;
   }
-  if (!files.exists(*norm)) {
+  if (!files.present(*norm)) {
     spot.error("the picture \"" + *norm + "\" does not exist in the content folder");
     return std::nullopt;
   }
   return norm;
 }
 
+std::string numbers(std::initializer_list<double> list) {
+  std::string out;
+  for (double n : list) out += (out.empty() ? "" : ", ") + formatNumber(n);
+  return "[" + out + "]";
+}
+
+// A box whose corner lies within the bounds and whose size is within them.
+std::optional<Rect> readPlacedBox(const Json& v, const Spot& spot, const Bounds& b) {
+  auto r = readBox(v, spot);
+  if (!r) return r;
+  if (r->x >= b.minX() && r->x <= b.maxX() && r->y >= b.minY() && r->y <= b.maxY() && r->w <= b.maxWidth() &&
+      r->h <= b.maxHeight()) {
+    return r;
+  }
+  spot.error("the box " + numbers({r->x, r->y, r->w, r->h}) + " is out of range: x from " +
+             formatNumber(b.minX()) + " to " + formatNumber(b.maxX()) + ", y from " + formatNumber(b.minY()) +
+             " to " + formatNumber(b.maxY()) + ", width up to " + formatNumber(b.maxWidth()) +
+             ", height up to " + formatNumber(b.maxHeight()) + " (two stage sizes around the stage)");
+  return std::nullopt;
+}
+
 // Reads the graphic of kind `kind` described by `obj` (keys already checked).
 std::optional<Graphic> readGraphic(const Json& obj, int kind, const Spot& spot, SymbolReader& reader) {
   auto colour = [](const Json& v, const Spot& s) { return readColor(v, s); };
   auto flag = [](const Json& v, const Spot& s) { return readBool(v, s); };
-  auto length = [](const Json& v, const Spot& s) { return readNumber(v, s, 0, kInf); };
+  const Bounds& bounds = reader.bounds;
+  auto length = [&bounds](const Json& v, const Spot& s) { return readNumber(v, s, 0, bounds.maxLength()); };
+  auto readBox = [&bounds](const Json& v, const Spot& s) { return readPlacedBox(v, s, bounds); };
   const std::string key = graphicKinds()[static_cast<size_t>(kind)].key;
   bool ok = true;
   if (key == "rect" || key == "ellipse") {
@@ -182,12 +205,21 @@ std::optional<Graphic> readGraphic(const Json& obj, int kind, const Spot& spot, 
 }
 
 // Reads at, scale, rotation and alpha of `obj` into `k`.
-bool readTransform(const Json& obj, Keyframe& k, const Spot& spot) {
+bool readTransform(const Json& obj, Keyframe& k, const Spot& spot, const Bounds& b) {
   bool ok = true;
   if (obj.contains("at")) {
     const Json& at = obj["at"];
     if (at.is_array() && at.size() == 2 && at[0].is_number() && at[1].is_number()) {
-      k.x = at[0].get<double>(), k.y = at[1].get<double>();
+      double x = at[0].get<double>(), y = at[1].get<double>();
+      if (x >= b.minX() && x <= b.maxX() && y >= b.minY() && y <= b.maxY()) {
+        k.x = x, k.y = y;
+      } else {
+        spot.key("at").atFrame(k.frame).error(
+            "the position " + numbers({x, y}) + " lies too far off the stage: x must be from " +
+            formatNumber(b.minX()) + " to " + formatNumber(b.maxX()) + " and y from " +
+            formatNumber(b.minY()) + " to " + formatNumber(b.maxY()) + " (two stage sizes around the stage)");
+        ok = false;
+      }
     } else {
       spot.key("at").error("expected a position [x, y], found " + describe(at));
       ok = false;
@@ -195,10 +227,16 @@ bool readTransform(const Json& obj, Keyframe& k, const Spot& spot) {
   }
   if (obj.contains("scale")) {
     const Json& s = obj["scale"];
-    if (s.is_number()) {
-      k.scaleX = k.scaleY = s.get<double>();
-    } else if (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number()) {
-      k.scaleX = s[0].get<double>(), k.scaleY = s[1].get<double>();
+    auto inRange = [](double v) { return v >= -Bounds::kMaxScale && v <= Bounds::kMaxScale; };
+    if (s.is_number() || (s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number())) {
+      double sx = s.is_number() ? s.get<double>() : s[0].get<double>();
+      double sy = s.is_number() ? sx : s[1].get<double>();
+      if (inRange(sx) && inRange(sy)) {
+        k.scaleX = sx, k.scaleY = sy;
+      } else {
+        spot.key("scale").atFrame(k.frame).error("expected a scale from -100 to 100, found " + describe(s));
+        ok = false;
+      }
     } else {
       spot.key("scale").error("expected a scale (a number, or [sx, sy]), found " + describe(s));
       ok = false;
@@ -266,7 +304,7 @@ bool readSpan(const Json* v, int parentFrames, const Spot& spot, int& from, int&
   return false;
 }
 
-bool readKeys(const Json& keys, const Spot& spot, Placement& p) {
+bool readKeys(const Json& keys, const Spot& spot, Placement& p, const Bounds& bounds) {
   if (!expectArray(keys, spot)) return false;
   if (keys.empty()) {
     spot.error("\"keys\" needs at least one key (or leave it out)");
@@ -309,7 +347,7 @@ bool readKeys(const Json& keys, const Spot& spot, Placement& p) {
     Keyframe k = prev;  // what a key leaves out stays as the key before had it
     k.frame = *f;
     k.tween = false;
-    ok = readTransform(key, k, one) & ok;
+    ok = readTransform(key, k, one, bounds) & ok;
     ok = optionalField(key, "tween", one, k.tween,
                        [](const Json& v, const Spot& s) { return readBool(v, s); }) &
          ok;
@@ -384,10 +422,10 @@ std::optional<Placement> readPlacement(const Json& obj, const Spot& spot, const 
             "with \"keys\", write at, scale, rotation and alpha inside the keys, not beside them");
       }
     }
-    readKeys(obj["keys"], spot.key("keys"), p);
+    readKeys(obj["keys"], spot.key("keys"), p, reader.bounds);
   } else {
     Keyframe k{p.from};
-    readTransform(obj, k, spot);
+    readTransform(obj, k, spot, reader.bounds);
     p.keys.push_back(k);
   }
   if (p.keys.empty()) p.keys.push_back(Keyframe{p.from});

@@ -33,6 +33,22 @@ struct Budget {
 };
 
 // What reading a symbol needs from the rest of the load.
+// What a number that places or sizes something may be, so that a typo cannot put a slot where no
+// pupil reaches it nor make a box that costs seconds to draw: positions (and boxes' corners) within
+// two stage sizes around the stage (content slides things in from off-screen), widths and heights
+// up to three stage sizes, scales within ±100.
+struct Bounds {
+  double stageWidth = 720, stageHeight = 1280;
+  static constexpr double kMaxScale = 100;
+  double minX() const { return -2 * stageWidth; }
+  double maxX() const { return 3 * stageWidth; }
+  double minY() const { return -2 * stageHeight; }
+  double maxY() const { return 3 * stageHeight; }
+  double maxWidth() const { return 3 * stageWidth; }
+  double maxHeight() const { return 3 * stageHeight; }
+  double maxLength() const { return 3 * (stageWidth > stageHeight ? stageWidth : stageHeight); }
+};
+
 struct SymbolReader {
   const Definitions& defs;
   const std::map<std::string, SoundDef>& sounds;
@@ -41,6 +57,7 @@ struct SymbolReader {
   Budget& budget;
   // For each symbol read, where each of its placements came from (parallel to `placements`).
   std::unordered_map<const SymbolDef*, std::vector<Spot>>& placementSpots;
+  Bounds bounds;
 };
 
 // Reads the symbol `id` from `obj`; problems are reported at `spot` (its file and symbol set).

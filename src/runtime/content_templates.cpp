@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/whole_number.hpp"
+
 namespace morur::content {
 
 // [SECTION] Tables and templates
@@ -255,15 +257,16 @@ std::optional<Json> Expander::substitute(const std::string& s, const Scope& scop
     }
     Json value = scope.table->rows[scope.row][static_cast<size_t>(c)];
     if (offset != 0) {
-      double n = value.is_number() ? value.get<double>() : NAN;
-      if (!(std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15)) {
+      auto n = wholeNumber<int64_t>(value.is_number() ? value.get<double>() : NAN, -999999999999999,
+                                    999999999999999);
+      if (!n) {
         spot.error("\"" + verbatim + "\" needs a whole number in column \"" + name + "\", found " +
                    describe(value) + " in row " + std::to_string(scope.row + 1) + " of the table \"" +
                    scope.table->name + "\"");
         out += verbatim;
         continue;
       }
-      value = static_cast<int64_t>(n) + offset;
+      value = *n + offset;
     }
     changed = true;
     if (typed && d == 0 && i == s.size()) whole = value;

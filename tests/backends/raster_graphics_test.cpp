@@ -54,8 +54,22 @@ const char* kSvg =
     R"(<rect x="0" y="0" width="50" height="50" fill="#ff0000"/><rect x="50" y="0" width="50" height="50" )"
     R"(fill="#00ff00"/></svg>)";
 
+// <use> nested six deep, ten to a level: it parses, and librsvg refuses to draw it (past 500000
+// references) after a second or so of work.
+std::string nestedUses() {
+  std::string defs = R"(<g id="a0"><rect width="1" height="1"/></g>)";
+  for (int level = 1; level <= 6; ++level) {
+    defs += "<g id=\"a" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) defs += "<use href=\"#a" + std::to_string(level - 1) + "\"/>";
+    defs += "</g>";
+  }
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><defs>)" + defs +
+         R"(</defs><use href="#a6"/></svg>)";
+}
+
 TEST(PictureRaster, SvgFillsItsBoxAtTheDensityAndBadFilesDrawNothing) {
-  std::map<std::string, std::string> files{{"pictures/two.svg", kSvg}, {"pictures/bad.svg", "<svg oops"}};
+  std::map<std::string, std::string> files{
+      {"pictures/two.svg", kSvg}, {"pictures/bad.svg", "<svg oops"}, {"pictures/refused.svg", nestedUses()}};
   std::vector<std::string> traces;
   int reads = 0;
   Rasterizer r(
@@ -76,13 +90,15 @@ TEST(PictureRaster, SvgFillsItsBoxAtTheDensityAndBadFilesDrawNothing) {
   r.rasterize(p, 3, -1);
   EXPECT_EQ(reads, 1) << "a document is parsed once";
 
-  for (const char* f : {"pictures/bad.svg", "pictures/missing.svg"}) {
+  // Refused once, by the parser or by the renderer, a file is not tried again.
+  for (const char* f : {"pictures/bad.svg", "pictures/missing.svg", "pictures/refused.svg"}) {
     EXPECT_TRUE(r.rasterize(PictureGraphic{f, {0, 0, 10, 10}}, 1, -1).empty()) << f;
     EXPECT_TRUE(r.rasterize(PictureGraphic{f, {0, 0, 10, 10}}, 1, -1).empty()) << f;
   }
-  ASSERT_EQ(traces.size(), 2u) << "each bad file is reported once";
+  ASSERT_EQ(traces.size(), 3u) << "each bad file is reported once";
   EXPECT_NE(traces[0].find("pictures/bad.svg"), std::string::npos);
   EXPECT_NE(traces[1].find("pictures/missing.svg"), std::string::npos);
+  EXPECT_NE(traces[2].find("picture pictures/refused.svg not drawn"), std::string::npos) << traces[2];
 }
 
 // A 100x100 animation at 10 frames a second with in-point 10 and out-point 20: red on its first

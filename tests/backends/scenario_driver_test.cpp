@@ -141,6 +141,10 @@ print field panel.knob targets
 print field late.kind targets
 print sounds
 print var link
+print frames root
+print box panel.knob
+print size
+print size panel
 )");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, R"(page 1
@@ -163,6 +167,10 @@ field panel.knob targets a,b
 field late.kind missing
 sounds none
 var link unset
+frames root 3
+box panel.knob 250 360 50 50
+size root 8 3
+size panel 5 3
 )");
 }
 
@@ -175,6 +183,8 @@ print children late
 print scale root.btn
 print field nosuch kind
 print tree late
+print box late
+print size late
 print exists late
 )");
   EXPECT_EQ(r.status, 0) << r.err;
@@ -186,6 +196,8 @@ children late missing
 scale root.btn missing
 field nosuch missing
 tree late missing
+box late missing
+size late missing
 exists late no
 )");
 }

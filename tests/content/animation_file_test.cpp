@@ -23,6 +23,14 @@ TEST(AnimationFile, KeepsTheDocumentAsWrittenAndReadsSizeAndTiming) {
   EXPECT_EQ(data->outPoint, 70);
 }
 
+// 1000 layers at the top and 1001 in a precomposition.
+std::string manyLayers() {
+  std::string layers;
+  for (int i = 0; i < 1000; ++i) layers += std::string(i ? "," : "") + R"({"ty": 4})";
+  return R"({"w": 1, "h": 1, "fr": 30, "ip": 0, "op": 10, "assets": [{"id": "p", "layers": [{},)" + layers +
+         R"(]}], "layers": [)" + layers + "]}";
+}
+
 TEST(AnimationFile, RefusesDocumentsThatCannotPlay) {
   struct Case {
     std::string text;
@@ -42,6 +50,17 @@ TEST(AnimationFile, RefusesDocumentsThatCannotPlay) {
        "must end (\"op\") after it begins"},
       {R"({"w": 1e999, "h": 1, "fr": 30, "ip": 0, "op": 10, "layers": []})", "number overflow"},
       {R"({"w": 1, "h": 1, "fr": 30, "ip": 0, "op": 10, "layers": []} trailing)", "syntax error"},
+      // Bounds: nothing past them is worth drawing, and each costs time or memory.
+      {R"({"w": 100000, "h": 100000, "fr": 30, "ip": 0, "op": 10, "layers": []})",
+       "the animation's canvas 100000 x 100000 must be more than 0 and at most 4096 on each side"},
+      {R"({"w": 1, "h": 1, "fr": 1000, "ip": 0, "op": 10, "layers": []})", "at most 240 (it is 1000)"},
+      {R"({"w": 1, "h": 1, "fr": 30, "ip": 0, "op": 1e9, "layers": []})",
+       "the animation's frames 0 to 1000000000 must start at 0 or later and span at most 18000 frames"},
+      {R"({"w": 1, "h": 1, "fr": 30, "ip": -5, "op": 10, "layers": []})", "must start at 0 or later"},
+      {manyLayers(), "the animation has 2001 layers; at most 2000 are drawn"},
+      {R"({"w": 1, "h": 1, "fr": 30, "ip": 0, "op": 10, "layers": [], "x": )" + std::string(200, '[') +
+           std::string(200, ']') + "}",
+       "m/a.json: the animation nests arrays and objects more than 128 levels deep"},
   };
   for (const auto& c : cases) {
     std::string error;

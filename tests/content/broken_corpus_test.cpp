@@ -2,6 +2,7 @@
 // error whose text holds the case's "expect", never with a crash or an internal failure. A case is
 // {"about": "...", "expect": "...", "files": {"manifest.json": ..., ...}}; a file given as a JSON
 // string is that text as it is, anything else is the file's JSON (written in the case's key order).
+// With "exactly": true the errors must be the expected text and nothing more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +20,14 @@ namespace fs = std::filesystem;
 
 const std::string kCorpus = std::string(MORUR_TEST_DIR) + "/content/broken";
 
+// The cases loaded from memory; those with a "folder" are laid over a fixture folder on disk and
+// loaded with the asset decoders (tests/backends/broken_assets_test.cpp).
 std::vector<std::string> caseNames() {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(kCorpus)) {
-    if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    if (e.path().extension() != ".json") continue;
+    std::ifstream in(e.path());
+    if (!nlohmann::json::parse(in).contains("folder")) out.push_back(e.path().stem().string());
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -49,9 +54,13 @@ TEST_P(BrokenContent, IsRefusedWithTheExpectedError) {
     all += e.text() + "\n";
     EXPECT_FALSE(e.file.empty() && e.message.rfind("the content loader failed", 0) == 0) << e.text();
   }
-  EXPECT_NE(all.find(expect), std::string::npos)
-      << doc.value("about", "") << "\nwanted: " << expect << "\ngot:\n"
-      << all;
+  if (doc.value("exactly", false)) {
+    EXPECT_EQ(all, expect) << doc.value("about", "");
+  } else {
+    EXPECT_NE(all.find(expect), std::string::npos)
+        << doc.value("about", "") << "\nwanted: " << expect << "\ngot:\n"
+        << all;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BrokenContent, ::testing::ValuesIn(caseNames()),

@@ -101,6 +101,60 @@ TEST(ContentErrors, ErrorsNameFileSymbolFrameAndField) {
   }
 }
 
+// Every number that places or sizes something is bounded; an outlandish one (a typo, or a value
+// made to overflow) is refused where it stands, with its frame where a frame applies.
+TEST(ContentErrors, NumbersThatPlaceOrSizeAreWithinRange) {
+  struct Place {
+    const char* child;  // a child of AppRoot (3 frames), X standing for the number
+    int frame;
+    const char* field;
+    const char* fragment;  // or two, split by '|'
+  } places[] = {
+      {R"({"symbol": "B", "at": [X, 0]})", 1, "children[1].at", "lies too far off the stage"},
+      {R"({"symbol": "B", "at": [0, X], "frames": 2})", 2, "children[1].at", "x must be from -1440 to 2160"},
+      {R"({"symbol": "B", "frames": "1-3", "keys": [{"frame": 1}, {"frame": 3, "at": [X, 1]}]})", 3,
+       "children[1].keys[2].at", "and y from -2560 to 3840 (two stage sizes around the stage)"},
+      {R"({"symbol": "B", "scale": X})", 1, "children[1].scale", "expected a scale from -100 to 100"},
+      {R"({"symbol": "B", "scale": [1, X]})", 1, "children[1].scale", "expected a scale from -100 to 100"},
+      {R"({"rect": [0, 0, 10, X]})", 0, "children[1].rect",
+       "is out of range: x from -1440 to 2160|not be negative"},
+      {R"({"ellipse": [X, 0, 10, 10]})", 0, "children[1].ellipse", "is out of range"},
+      {R"({"text": "t", "box": [0, X, 10, 10]})", 0, "children[1].box", "is out of range"},
+      {R"({"svg": "p.svg", "box": [0, 0, X, 10]})", 0, "children[1].box",
+       "width up to 2160, height up to 3840|not be negative"},
+      {R"({"rect": [0, 0, 10, 10], "radius": X})", 0, "children[1].radius",
+       "expected a number from 0 to 3840"},
+      {R"({"rect": [0, 0, 10, 10], "strokeWidth": X})", 0, "children[1].strokeWidth", "from 0 to 3840"},
+  };
+  const char* numbers[] = {"1e308", "-1e308", "9.2e18", "-2147483649", "5880"};
+  for (const auto& p : places) {
+    for (const char* n : numbers) {
+      std::string child = p.child;
+      child.replace(child.find('X'), 1, n);
+      bool sizeOnly = std::string(p.field).find("adius") != std::string::npos ||
+                      std::string(p.field).find("stroke") != std::string::npos;
+      if (std::string(n) == "5880" && sizeOnly) continue;  // a size of 5880 is out of range only for x or y
+      auto files =
+          oneFile(R"({"symbols": {"AppRoot": {"frames": 3, "children": [)" + child + R"(]}, "B": {}}})");
+      files["p.svg"] = "<svg/>";
+      LoadResult r = loadContentFromMemory(files);
+      std::string all = errorText(r);
+      ASSERT_EQ(r.errors.size(), 1u) << child << "\n" << all;
+      const ContentError& e = r.errors[0];
+      EXPECT_EQ(e.file, "a.json") << child;
+      EXPECT_EQ(e.symbol, "AppRoot") << child;
+      EXPECT_EQ(e.frame, p.frame) << child;
+      EXPECT_EQ(e.field, p.field) << child;
+      std::string fragments = p.fragment, first = fragments.substr(0, fragments.find('|'));
+      std::string second =
+          fragments.find('|') == std::string::npos ? first : fragments.substr(fragments.find('|') + 1);
+      EXPECT_TRUE(e.message.find(first) != std::string::npos || e.message.find(second) != std::string::npos)
+          << child << "\n"
+          << e.message;
+    }
+  }
+}
+
 TEST(ContentErrors, EveryErrorIsCollectedUpToTheCap) {
   std::string children;
   for (int i = 0; i < 250; ++i)

@@ -1,9 +1,7 @@
 #include "backends/files/file_animation_loader.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "runtime/animation_file.hpp"
+#include "runtime/content_source.hpp"
 
 namespace morur {
 
@@ -52,18 +50,13 @@ std::shared_ptr<const AnimationData> FileAnimationLoader::read(const std::string
     if (auto it = parsed_.find(path); it != parsed_.end()) return it->second;
   }
   std::string file = dir_ + "/" + path + ".json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file;
+  std::string why;
+  auto text = content::readRegularFile(file, content::maxBytes(content::FileKind::Animation), why);
+  if (!text) {
+    error = "cannot read " + file + ": " + why;
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + file;
-    return nullptr;
-  }
-  auto data = parseAnimation(file, text.str(), error);
+  auto data = parseAnimation(file, *text, error);
   if (!data) {
     if (error.empty()) error = file + ": not an animation";
     return nullptr;

@@ -1,5 +1,6 @@
 #include "backends/headless/scenario.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "runtime/event.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/value.hpp"
+#include "runtime/whole_number.hpp"
 
 namespace morur {
 
@@ -97,6 +99,13 @@ long long parseInteger(const Token& t, const std::string& what) {
     throw ScriptError("bad number \"" + s + "\" for " + what + " (a whole number)");
   }
   return v;
+}
+
+// A whole number of the script as an int within [min, max], or nullopt.
+std::optional<int> toInt(long long v, int min = std::numeric_limits<int>::min(),
+                         int max = std::numeric_limits<int>::max()) {
+  if (v < min || v > max) return std::nullopt;
+  return wholeNumber(static_cast<double>(v), min, max);
 }
 
 // Texts print on one line: line breaks show as \n.
@@ -218,9 +227,9 @@ class Runner {
     const std::string& s = t.text;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc() && res.ptr == s.data() + s.size()) {
-      if (!(v >= 1 && v == std::floor(v) && v <= 1e9))
-        throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
-      return static_cast<int>(v);
+      auto frame = wholeNumber(v, 1, 1000000000);
+      if (!frame) throw ScriptError("bad frame \"" + s + "\" (from 1 up)");
+      return *frame;
     }
     return s;
   }
@@ -296,10 +305,9 @@ class Runner {
       throw ScriptError(
           "unknown key \"" + w +
           "\" (a name: back, escape, tab, shift+tab, enter, space, left, right, up, down; or a code)");
-    long long v = parseInteger(t[1], "CODE");
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-      throw ScriptError("key code \"" + t[1].text + "\" is out of range");
-    stage().keyDown(static_cast<int>(v));
+    auto v = toInt(parseInteger(t[1], "CODE"));
+    if (!v) throw ScriptError("key code \"" + t[1].text + "\" is out of range");
+    stage().keyDown(*v);
   }
   void activate(const Tokens&) {
     Event e(events::kActivate);
@@ -321,11 +329,9 @@ class Runner {
   }
   void page(const Tokens& t) {
     Clip& root = clip("root");
-    long long n = parseInteger(t[1], "N");
-    if (n < 1 || n > root.totalFrames()) {
-      throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
-    }
-    stage().guard("script page", [&] { root.stopAt(static_cast<int>(n)); });
+    auto n = toInt(parseInteger(t[1], "N"), 1, root.totalFrames());
+    if (!n) throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
+    stage().guard("script page", [&] { root.stopAt(*n); });
   }
   void set(const Tokens& t) {
     const Token& v = t[2];
@@ -412,6 +418,31 @@ class Runner {
     Node* n = find(path);
     say(q + " " + path + " " + (n ? answer(*n) : std::string("missing")));
   }
+  void printFrames(const Tokens& a, const std::string& q) {
+    printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).totalFrames()); });
+  }
+  void printBox(const Tokens& a, const std::string& q) {
+    printOf(a, q, [](Node& n) {
+      Rect b = n.screenBounds();
+      return formatNumber(b.x) + " " + formatNumber(b.y) + " " + formatNumber(b.w) + " " + formatNumber(b.h);
+    });
+  }
+  // How many nodes the subtree holds (named or not), and the most children any one of them has.
+  void printSize(const Tokens& a, const std::string& q) {
+    Tokens path = a.empty() ? Tokens{Token{"root"}} : a;
+    printOf(path, q, [](Node& top) {
+      size_t nodes = 0, widest = 0;
+      std::vector<Node*> todo{&top};
+      while (!todo.empty()) {
+        Node* n = todo.back();
+        todo.pop_back();
+        ++nodes;
+        widest = std::max(widest, n->children().size());
+        for (const auto& c : n->children()) todo.push_back(c.get());
+      }
+      return std::to_string(nodes) + " " + std::to_string(widest);
+    });
+  }
   void printFrame(const Tokens& a, const std::string& q) {
     printOf(a, q, [&](Node& n) { return std::to_string(clipOf(n, a[0].text).currentFrame()); });
   }
@@ -490,6 +521,9 @@ const Query Runner::kQueries[] = {
     {"exists", 1, 1, "exists PATH", &Runner::printExists},
     {"children", 1, 1, "children PATH", &Runner::printChildren},
     {"scale", 1, 1, "scale PATH", &Runner::printScale},
+    {"frames", 1, 1, "frames PATH", &Runner::printFrames},
+    {"box", 1, 1, "box PATH", &Runner::printBox},
+    {"size", 0, 1, "size [PATH]", &Runner::printSize},
 };
 
 void Runner::run(const Tokens& t) {

@@ -3,21 +3,37 @@
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
-#include <fstream>
-#include <sstream>
+#include <cctype>
 
 #include "backends/raster/raster_canvas.hpp"
+#include "runtime/content_source.hpp"
 
 namespace morur {
 
 AssetReader diskAssetReader(const std::string& contentDir) {
   return [contentDir](const std::string& file) -> std::shared_ptr<const std::string> {
-    std::ifstream in(contentDir + "/" + file, std::ios::binary);
-    if (!in) return nullptr;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return std::make_shared<const std::string>(s.str());
+    std::string why;
+    auto bytes =
+        content::readRegularFile(contentDir + "/" + file, content::maxBytes(content::FileKind::Picture), why);
+    if (!bytes) return nullptr;
+    return std::make_shared<const std::string>(std::move(*bytes));
   };
+}
+
+RsvgHandle* parsePicture(const std::string& path, const std::string& bytes, std::string& problem) {
+  GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr);
+  GFile* base = g_file_new_for_path(path.c_str());
+  GError* error = nullptr;
+  RsvgHandle* handle =
+      rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+  if (!handle) {
+    problem = error ? error->message : "does not parse";
+    while (!problem.empty() && std::isspace(static_cast<unsigned char>(problem.back()))) problem.pop_back();
+  }
+  if (error) g_error_free(error);
+  g_object_unref(base);
+  g_object_unref(stream);
+  return handle;
 }
 
 PictureRasterizer::PictureRasterizer(std::string contentDir, AssetReader read,
@@ -40,16 +56,7 @@ RsvgHandle* PictureRasterizer::document(const std::string& file) {
   if (auto bytes = read_(file); !bytes) {
     problem = "cannot be read";
   } else {
-    GInputStream* stream = g_memory_input_stream_new_from_data(bytes->data(), gssize(bytes->size()), nullptr);
-    GFile* base = g_file_new_for_path((dir_ + "/" + file).c_str());
-    GError* error = nullptr;
-    handle = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
-    if (!handle) {
-      problem = error ? error->message : "does not parse";
-    }
-    if (error) g_error_free(error);
-    g_object_unref(base);
-    g_object_unref(stream);
+    handle = parsePicture(dir_ + "/" + file, *bytes, problem);
   }
   if (!handle && trace_) trace_("picture " + file + " left empty: " + problem);
   documents_[file] = handle;
@@ -65,10 +72,14 @@ RasterImage PictureRasterizer::rasterize(const PictureGraphic& picture, double d
   RsvgRectangle viewport{picture.box.x, picture.box.y, picture.box.w, picture.box.h};
   GError* error = nullptr;
   if (!rsvg_handle_render_document(handle, canvas.cr(), &viewport, &error)) {
+    // Refused once, refused every time (librsvg's limits hold at any size): it is not tried again.
     if (trace_)
       trace_("picture " + picture.file + " not drawn: " + (error ? error->message : "render failed"));
+    g_object_unref(handle);
+    documents_[picture.file] = nullptr;
+    if (error) g_error_free(error);
+    return {};
   }
-  if (error) g_error_free(error);
   return canvas.take();
 }
 

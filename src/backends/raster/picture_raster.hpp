@@ -2,7 +2,8 @@
 // Each file is parsed once and its document kept; the bytes come from an asset reader (the window
 // serves them from its in-memory copy of the content, the headless path reads the disk).
 // Depends on: librsvg, raster_canvas. A file that is missing or does not parse draws nothing and is
-// reported once through the trace callback.
+// reported once through the trace callback;
+// one that librsvg refuses to draw is left empty from then on.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,10 @@ namespace morur {
 using AssetReader = std::function<std::shared_ptr<const std::string>(const std::string& file)>;
 // Reads content files from the disk below `contentDir`.
 AssetReader diskAssetReader(const std::string& contentDir);
+
+// Parses an SVG document from its bytes (`path` is where it lies, for the references it makes), or
+// returns nullptr with librsvg's reason in `problem`.
+RsvgHandle* parsePicture(const std::string& path, const std::string& bytes, std::string& problem);
 
 class PictureRasterizer {
  public:

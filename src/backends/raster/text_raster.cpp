@@ -10,10 +10,22 @@
 
 #include "backends/raster/raster_canvas.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps the patterns behind pango's per-thread font map until the process ends; the
-// leak checker of sanitizer builds is told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define MORUR_ASAN 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define MORUR_ASAN 1
+#endif
+#endif
+#if defined(MORUR_ASAN)
+// fontconfig keeps the patterns behind pango's per-thread font map until the process ends, and
+// libxml2 drops the entity values it had read when it refuses an entity loop (a picture that the
+// content check rejects); the leak checker of sanitizer builds is told so, and keeps quiet about the
+// suppressions it used (scenario tests compare standard error).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:xmlParseEntityValue\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace morur {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/app.hpp"
+#include "backends/raster/asset_decoder.hpp"
 #include "backends/sdl/window_host.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
@@ -28,7 +29,9 @@ int runWindowApp(const WindowOptions& options) {
   // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
   // tell it, the content loads first and reports what is wrong.
   auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
-    LoadResult content = App::load(dir);
+    ContentChecks checks = App::contentChecks();
+    checks.decoder = rasterAssetDecoder();
+    LoadResult content = loadContent(dir, checks);
     if (!content.errors.empty() || !content.library) {
       for (const auto& e : content.errors) std::cerr << e.text() << '\n';
       if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

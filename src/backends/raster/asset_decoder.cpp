@@ -1,0 +1,157 @@
+#include "backends/raster/asset_decoder.hpp"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <rlottie_capi.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "backends/raster/picture_raster.hpp"
+#include "runtime/value.hpp"
+
+namespace morur {
+
+namespace {
+
+// An OGG file in memory, read through libvorbisfile's callbacks.
+struct MemoryFile {
+  const std::string& bytes;
+  size_t at = 0;
+};
+
+size_t readMemory(void* out, size_t size, size_t count, void* source) {
+  auto* f = static_cast<MemoryFile*>(source);
+  size_t want = size * count, left = f->bytes.size() - f->at;
+  size_t n = std::min(want, left);
+  std::memcpy(out, f->bytes.data() + f->at, n);
+  f->at += n;
+  return size ? n / size : 0;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+  auto* f = static_cast<MemoryFile*>(source);
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? ogg_int64_t(f->at)
+                                          : ogg_int64_t(f->bytes.size());
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > ogg_int64_t(f->bytes.size())) return -1;
+  f->at = size_t(to);
+  return 0;
+}
+
+long tellMemory(void* source) { return long(static_cast<MemoryFile*>(source)->at); }
+
+std::string vorbisError(int code) {
+  switch (code) {
+    case OV_ENOTVORBIS:
+      return "it is not an Ogg Vorbis sound";
+    case OV_EBADHEADER:
+      return "its Vorbis headers are damaged";
+    case OV_EVERSION:
+      return "its Vorbis version is not supported";
+    case OV_EREAD:
+    case OV_EFAULT:
+      return "it cannot be read as an Ogg stream";
+    default:
+      return "it does not decode (error " + std::to_string(code) + ")";
+  }
+}
+
+class RasterAssetDecoder : public AssetDecoder {
+ public:
+  std::string checkPicture(const std::string& file, const std::string& bytes) const override {
+    if (bytes.rfind("\x89PNG", 0) == 0) return "the picture holds PNG data; pictures are SVG files";
+    std::string problem;
+    RsvgHandle* handle = parsePicture(file, bytes, problem);
+    if (!handle) return "the picture does not parse: " + problem;
+    std::string wrong = checkSize(handle);
+    if (wrong.empty()) wrong = checkDraw(handle);
+    g_object_unref(handle);
+    return wrong;
+  }
+
+  std::string checkAnimation(const std::string& file, const std::string& bytes) const override {
+    Lottie_Animation* a = lottie_animation_from_data(bytes.c_str(), file.c_str(), "");
+    if (!a) return "the animation renderer cannot read it (not a timeline animation it knows)";
+    size_t frames = lottie_animation_get_totalframe(a);
+    lottie_animation_destroy(a);
+    if (frames == 0) return "the animation has no frame to draw";
+    return "";
+  }
+
+  std::string checkSound(const std::string&, const std::string& bytes) const override {
+    MemoryFile source{bytes};
+    OggVorbis_File vf;
+    ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    int opened = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks);
+    if (opened != 0) return "the sound does not decode: " + vorbisError(opened);
+    std::string wrong;
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 8 || info->rate < 1000 || info->rate > 384000) {
+      wrong = "the sound does not decode: its channels or sample rate are out of range";
+    }
+    // A few packets of real audio: the headers alone can be whole in a file cut short after them.
+    constexpr long kProbeBytes = 64 * 1024;
+    char pcm[4096];
+    long decoded = 0;
+    int section = 0;
+    while (wrong.empty() && decoded < kProbeBytes) {
+      long n = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section);
+      if (n == 0) break;
+      if (n < 0 && n != OV_HOLE) wrong = "the sound does not decode: " + vorbisError(int(n));
+      if (n > 0) decoded += n;
+    }
+    if (wrong.empty() && decoded == 0) wrong = "the sound does not decode: it holds no audio";
+    ov_clear(&vf);
+    return wrong;
+  }
+
+ private:
+  static std::string checkSize(RsvgHandle* handle) {
+    double w = 0, h = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+      if (!(std::isfinite(w) && std::isfinite(h) && w >= 0 && h >= 0 && w <= kMaxPictureSide &&
+            h <= kMaxPictureSide)) {
+        return "the picture's size " + formatNumber(w) + " x " + formatNumber(h) +
+               " is out of range (at most " + formatNumber(kMaxPictureSide) + " on each side)";
+      }
+    }
+    gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+    RsvgLength width, height;
+    RsvgRectangle box{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &box);
+    if (hasViewBox &&
+        !(std::isfinite(box.x) && std::isfinite(box.y) && box.width > 0 && box.height > 0 &&
+          box.width <= 1e7 && box.height <= 1e7 && std::fabs(box.x) <= 1e7 && std::fabs(box.y) <= 1e7)) {
+      return "the picture's viewBox " + formatNumber(box.width) + " x " + formatNumber(box.height) +
+             " is out of range";
+    }
+    return "";
+  }
+
+  // Draws the picture once, small: librsvg's limits on references and nesting apply when it draws.
+  static std::string checkDraw(RsvgHandle* handle) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, 16, 16};
+    GError* error = nullptr;
+    std::string wrong;
+    if (!rsvg_handle_render_document(handle, cr, &viewport, &error)) {
+      wrong =
+          std::string("librsvg refuses to draw the picture: ") + (error ? error->message : "no reason given");
+    }
+    if (error) g_error_free(error);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return wrong;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const AssetDecoder> rasterAssetDecoder() { return std::make_shared<RasterAssetDecoder>(); }
+
+}  // namespace morur
