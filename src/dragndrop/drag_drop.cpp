@@ -408,7 +408,8 @@ void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::
   std::weak_ptr<DragDrop> self = weak_from_this();
   Stage& s = container_->stage();
   auto timer = std::make_shared<uint64_t>(0);
-  *timer = s.addTimer(seconds, [self, marked, wrong, timer, &s] {
+  int resets = resets_;
+  *timer = s.addTimer(seconds, [self, marked, wrong, timer, resets, &s] {
     s.cancelTimer(*timer);
     auto c = self.lock();
     if (!c) return;
@@ -416,7 +417,7 @@ void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::
       Card* d = c->exercise().card(name);
       if (auto node = d ? d->node.lock() : nullptr) card_marks::unmark(*node);
     }
-    if (c->tornDown_ || wrong.empty()) return;
+    if (c->tornDown_ || wrong.empty() || c->resets_ != resets) return;  // a reset sent them home
     s.playEffect("wrong");
     for (const auto& name : wrong) {
       Card* d = c->exercise().card(name);
@@ -446,6 +447,7 @@ void DragDrop::activityCompleted(Event&) {
 // ---- reset
 
 void DragDrop::resetHandler() {
+  ++resets_;
   initDragndrop();
   bool gliding = flag("isTweening");
   for (Card& d : exercise().cards()) {

@@ -122,6 +122,7 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   std::optional<std::string> currentDrag_;
   std::string keySuffix_;
   bool tornDown_ = false;
+  int resets_ = 0;  // how many resets so far: a submit's delayed move home is dropped after one
 };
 
 }  // namespace morur

@@ -1,5 +1,7 @@
 #include "widgets/answer_popup.hpp"
 
+#include <cmath>
+
 #include "book/navigation.hpp"
 #include "runtime/stage.hpp"
 #include "widgets/members.hpp"
@@ -8,9 +10,10 @@ namespace morur {
 
 namespace {
 
-// A whole number in Persian digits (۰ to ۹).
+// A whole number in Persian digits (۰ to ۹); nothing for a value that is no count (unset, NaN, huge).
 std::string persianNumber(double v) {
-  std::string ascii = std::to_string(static_cast<long long>(v));
+  if (!std::isfinite(v) || std::abs(v) > 1e9) return "";
+  std::string ascii = std::to_string(static_cast<long long>(std::trunc(v)));
   std::string out;
   for (char c : ascii) {
     if (c >= '0' && c <= '9') {
@@ -88,7 +91,9 @@ void AnswerPopup::showOutcome(const std::string& outcome) {
       if (!n->hasField("template")) n->setField("template", n->text());
       std::string text = n->field("template").toText();
       for (const char* number : {"placed", "right", "max", "tries"}) {
-        replaceAll(text, std::string("_") + number, persianNumber(field(number).toNumber()));
+        std::string holder = std::string("_") + number;
+        if (text.find(holder) != std::string::npos)
+          replaceAll(text, holder, persianNumber(field(number).toNumber()));
       }
       n->setText(text);
     }
