@@ -4,6 +4,7 @@
 
 #include "app/app_root.hpp"
 #include "app/transition_clip.hpp"
+#include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
 #include "widgets/overlays.hpp"
@@ -25,6 +26,7 @@ void registerAppClasses(ClassRegistry& registry, const Services& services) {
 App::App(std::shared_ptr<const ContentLibrary> library)
     : library_(std::move(library)), book_(PageBook::of(*library_)), services_{navigation_, book_} {
   registerAppClasses(classes_, services_);
+  assignClasses(classes_, library_->tables);
 }
 
 std::unique_ptr<Stage> App::createStage(Platform& platform, SoundMixer& mixer,
@@ -43,6 +45,20 @@ ContentChecks App::contentChecks() {
   registerAppClasses(registry, services);
   checks.knownClasses = registry.names();
   checks.derivedTables.push_back(PageBook::deriver());
+  // The content's table of classes: each row's role must be one the app has.
+  checks.derivedTables.push_back([roles = registry.roleNames()](const std::map<std::string, DataTable>& given,
+                                                                std::vector<DataTable>&,
+                                                                std::vector<ContentError>& errors) {
+    ClassRegistry probe;
+    for (const auto& r : roles) probe.addRole(r, RoleFactory{});
+    assignClasses(probe, given, &errors);
+  });
+  checks.knownClassesOf.push_back(
+      [roles = registry.roleNames()](const ContentLibrary& lib, std::vector<std::string>& known) {
+        for (const auto& r : roles) {
+          for (auto& c : classesOfRole(lib.tables, r)) known.push_back(std::move(c));
+        }
+      });
 
   constexpr int kStart = PageBook::kStartPage;
   checks.requiredChildren.push_back(

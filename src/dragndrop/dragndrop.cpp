@@ -9,7 +9,7 @@ void registerDragDropClasses(ClassRegistry& registry, const Services& services) 
   registry.add<Drag>("Drag");
   registry.add<Target>("Target");
   registry.add<Parameters>("Parameters");
-  registry.addFamily<ExercisePage>(ExercisePage::members(), services);
+  registry.addRole<ExercisePage>(ExercisePage::kRole, services);
 }
 
 }  // namespace morur

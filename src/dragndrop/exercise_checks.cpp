@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "dragndrop/exercise_page.hpp"
 
@@ -21,11 +22,6 @@ constexpr int kMaxTries = 99;
 
 bool isComponentClass(const std::string& c) { return c == "Drag" || c == "Target" || c == "Parameters"; }
 
-bool isExercisePage(const SymbolDef& s) {
-  const auto& m = ExercisePage::members();
-  return std::find(m.begin(), m.end(), s.className) != m.end();
-}
-
 std::string joined(const std::set<std::string>& names) {
   if (names.empty()) return "none";
   std::string out;
@@ -42,11 +38,12 @@ std::string operationList() {
 // Checks the components placed on one symbol.
 class PageCheck {
  public:
-  PageCheck(const SymbolDef& page, const ContentLibrary& lib, std::vector<ContentError>& errors)
-      : page_(page), lib_(lib), errors_(errors) {}
+  PageCheck(const SymbolDef& page, bool exercise, const ContentLibrary& lib,
+            std::vector<ContentError>& errors)
+      : page_(page), exercise_(exercise), lib_(lib), errors_(errors) {}
 
   void run() {
-    bool exercise = isExercisePage(page_);
+    bool exercise = exercise_;
     std::vector<size_t> components;
     for (size_t i = 0; i < page_.placements.size(); ++i) {
       const Placement& p = page_.placements[i];
@@ -192,6 +189,7 @@ class PageCheck {
   }
 
   const SymbolDef& page_;
+  bool exercise_;
   const ContentLibrary& lib_;
   std::vector<ContentError>& errors_;
   std::set<std::string> elements_;
@@ -201,12 +199,17 @@ class PageCheck {
 }  // namespace
 
 void addDragDropChecks(ContentChecks& checks) {
-  for (const auto& m : ExercisePage::members()) {
-    checks.requiredChildren.push_back({m, 1, 1, "feedback", "the exercise shows its feedback texts in it"});
-    checks.requiredChildren.push_back({m, 1, 1, "submit", "the exercise is submitted with it"});
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& m : classesOfRole(lib.tables, ExercisePage::kRole)) {
+      needs.push_back({m, 1, 1, "feedback", "the exercise shows its feedback texts in it"});
+      needs.push_back({m, 1, 1, "submit", "the exercise is submitted with it"});
+    }
+  });
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
-    for (const auto& [id, s] : lib.symbols) PageCheck(*s, lib, errors).run();
+    const auto pages = classesOfRole(lib.tables, ExercisePage::kRole);
+    const std::set<std::string> exercisePages(pages.begin(), pages.end());
+    for (const auto& [id, s] : lib.symbols)
+      PageCheck(*s, exercisePages.count(s->className) != 0, lib, errors).run();
   });
 }
 

@@ -33,24 +33,6 @@ const std::map<std::string, Operation>& operations() {
 
 }  // namespace
 
-const std::vector<std::string>& ExercisePage::members() {
-  static const std::vector<std::string> m = {
-      "dragndrop1_212",        "dragndrop1copy_216",    "dragndrop1copy2_208",   "dragndrop1copy3_223",
-      "dragndrop1copy4_227",   "dragndrop1copy5_225",   "dragndrop1copy7_231",   "dragndrop1copy8_235",
-      "dragndrop1copy10_243",  "dragndrop1copy11_245",  "dragndrop1copy12_249",  "dragndrop1copy16_264",
-      "dragndrop1copy17_266",  "dragndrop1copy19_13",   "dragndrop1copy20_193",  "dragndrop1copy25_277",
-      "dragndrop1copy41_306",  "dragndrop1copy43_310",  "dragndrop1copy61_182",  "dragndrop1copy62_195",
-      "dragndrop1copy63_210",  "dragndrop1copy64_214",  "dragndrop1copy65_222",  "dragndrop1copy66_224",
-      "dragndrop1copy67_226",  "dragndrop1copy70_233",  "dragndrop1copy71_237",  "dragndrop1copy74_247",
-      "dragndrop1copy75_251",  "dragndrop1copy80_267",  "dragndrop1copy87_353",  "dragndrop1copy88_449",
-      "dragndrop1copy93_288",  "dragndrop1copy100_301", "dragndrop1copy101_303", "dragndrop1copy103_307",
-      "dragndrop1copy104_309", "dragndrop1copy105_311", "dragndrop1copy106_312", "dragndrop1copy107_313",
-      "dragndrop1copy114_320", "dragndrop1copy140_452", "dragndrop1copy144_379", "dragndrop1copy154_471",
-      "dragndrop1copy165_497",
-  };
-  return m;
-}
-
 const std::vector<std::string>& ExercisePage::operationNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;

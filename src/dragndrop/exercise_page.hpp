@@ -1,4 +1,5 @@
-// ExercisePage: the family of the 45 exercise pages. Each holds one drag-and-drop exercise laid out
+// ExercisePage: the role of the 45 exercise page classes (the content's table `classes` names them).
+// Each holds one drag-and-drop exercise laid out
 // from elements and components; its first-frame action creates the page's controller, and it offers
 // the eight hook operations the controller calls by name. Two of them drive the root's answer popup
 // `gavab`. The members differ only in their layout content.
@@ -13,17 +14,18 @@
 #include "book/navigation.hpp"
 #include "dragndrop/drag_drop.hpp"
 #include "dragndrop/exercise.hpp"
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
 class ExercisePage : public Clip {
  public:
-  ExercisePage(Stage& stage, const SymbolDef& def, const Services& services)
-      : Clip(stage, def), navigation_(services.navigation) {}
+  // The role the content's table of classes gives the 45 exercise page classes.
+  static constexpr const char* kRole = "ExercisePage";
 
-  // The class names of the family's members.
-  static const std::vector<std::string>& members();
+  ExercisePage(Stage& stage, const SymbolDef& def, const RoleSettings&, const Services& services)
+      : Clip(stage, def), navigation_(services.navigation) {}
   // The names of the hook operations, as settings name them.
   static const std::vector<std::string>& operationNames();
   static bool isOperation(const std::string& name);

@@ -1,5 +1,7 @@
-// ClassRegistry: maps a symbol's class name to the code behaviour that instances of it get.
-// Families of symbols share one C++ class; each member is registered under its own name.
+// ClassRegistry: maps a symbol's class name to the code behaviour that instances of it get. A
+// behaviour is registered either under a class name, or under a role name ("ExercisePage") that
+// content then assigns class names to, each with its settings (a table of the content says which
+// class plays which role), so a family of symbols is one role and a list of names in data.
 // Depends on: clip.
 #pragma once
 
@@ -14,6 +16,9 @@
 namespace morur {
 
 using ClipFactory = std::function<std::shared_ptr<Clip>(Stage&, const SymbolDef&)>;
+// The settings a class brings to its role (the other columns of its row in the content's table).
+using RoleSettings = std::map<std::string, Value>;
+using RoleFactory = std::function<std::shared_ptr<Clip>(Stage&, const SymbolDef&, const RoleSettings&)>;
 
 class ClassRegistry {
  public:
@@ -29,6 +34,19 @@ class ClassRegistry {
   void addFamily(const std::vector<std::string>& members, const Context&... context) {
     for (const auto& m : members) add<T>(m, context...);
   }
+  // A role: instances of T, built as T(stage, def, settings, context...).
+  template <class T, class... Context>
+  void addRole(const std::string& role, const Context&... context) {
+    roles_[role] = [&context...](Stage& s, const SymbolDef& d, const RoleSettings& settings) {
+      return std::make_shared<T>(s, d, settings, context...);
+    };
+  }
+  void addRole(const std::string& role, RoleFactory f) { roles_[role] = std::move(f); }
+  // Gives `className` the behaviour of `role` with `settings`; false when there is no such role.
+  bool assign(const std::string& className, const std::string& role, RoleSettings settings = {});
+  bool hasRole(const std::string& role) const { return roles_.count(role) != 0; }
+  std::vector<std::string> roleNames() const;
+
   bool has(const std::string& className) const { return factories_.count(className) != 0; }
   // A new instance: the registered behaviour, or a plain clip for an unknown or empty class name.
   std::shared_ptr<Clip> create(Stage& s, const SymbolDef& d) const;
@@ -36,6 +54,7 @@ class ClassRegistry {
 
  private:
   std::map<std::string, ClipFactory> factories_;
+  std::map<std::string, RoleFactory> roles_;
 };
 
 }  // namespace morur

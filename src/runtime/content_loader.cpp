@@ -536,12 +536,14 @@ class Loader {
 
   void checkClasses(const ContentChecks& checks) {
     if (checks.knownClasses.empty()) return;
-    std::unordered_set<std::string> known(checks.knownClasses.begin(), checks.knownClasses.end());
+    std::vector<std::string> names = checks.knownClasses;
+    for (const auto& more : checks.knownClassesOf) more(*lib_, names);
+    std::unordered_set<std::string> known(names.begin(), names.end());
     for (const auto& [id, def] : lib_->symbols) {
       if (def->className.empty() || known.count(def->className)) continue;
       at(def->file, id, "class")
           .error("no code behaviour is registered for class " + def->className +
-                 suggest(def->className, checks.knownClasses));
+                 suggest(def->className, names));
     }
   }
 

@@ -51,6 +51,8 @@ struct ContentChecks {
   std::vector<TableDeriver> derivedTables;
   // Class names that have code behaviour; a symbol naming another class is an error. Empty: no check.
   std::vector<std::string> knownClasses;
+  // Further known class names that the content itself declares (a table of classes and roles).
+  std::vector<std::function<void(const ContentLibrary&, std::vector<std::string>&)>> knownClassesOf;
   std::vector<ChildRequirement> requiredChildren;
   // Further requirements that depend on the content itself (its tables, say), asked once it is built.
   std::vector<std::function<void(const ContentLibrary&, std::vector<ChildRequirement>&)>> requiredChildrenOf;

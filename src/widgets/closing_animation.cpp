@@ -1,26 +1,16 @@
 #include "widgets/closing_animation.hpp"
 
-#include <array>
-
 #include "runtime/missing_child.hpp"
-#include "widgets/members.hpp"
 
 namespace morur {
 
-namespace {
-
-constexpr std::array<ClosingAnimation::Member, 2> kMembers{{
-    {"Symbol34copy2_76", 19},
-    {"Symbol45_12", 80},
-}};
-
-}  // namespace
-
-std::span<const ClosingAnimation::Member> ClosingAnimation::members() { return kMembers; }
-
-ClosingAnimation::ClosingAnimation(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  if (const auto* m = findMember(kMembers, def.className)) closingFrame_ = m->closingFrame;
+int ClosingAnimation::closingFrame(const RoleSettings& settings) {
+  auto it = settings.find("closingFrame");
+  return it == settings.end() ? 0 : static_cast<int>(it->second.toNumber());
 }
+
+ClosingAnimation::ClosingAnimation(Stage& stage, const SymbolDef& def, const RoleSettings& settings)
+    : Clip(stage, def), closingFrame_(closingFrame(settings)) {}
 
 void ClosingAnimation::frameAction(int frame) {
   if (frame != closingFrame_) return;

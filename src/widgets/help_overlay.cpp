@@ -1,31 +1,24 @@
 #include "widgets/help_overlay.hpp"
 
-#include "widgets/members.hpp"
-
 namespace morur {
 
-const std::vector<HelpOverlay::Member>& HelpOverlay::members() {
-  static const std::vector<Member> table{
-      {"Symbol10adasdacopy_71", 2, false},
-      {"Symbol10adasdacopy2_128", 15, true},
-  };
-  return table;
+int HelpOverlay::backFrame(const RoleSettings& settings) {
+  auto it = settings.find("backFrame");
+  int frame = it == settings.end() ? 0 : static_cast<int>(it->second.toNumber());
+  return frame >= 2 ? frame : 2;
 }
 
-const HelpOverlay::Member* HelpOverlay::memberFor(const std::string& className) {
-  return findMember(members(), className);
-}
-
-HelpOverlay::HelpOverlay(Stage& stage, const SymbolDef& def)
-    : Clip(stage, def), member_(memberFor(def.className)) {
-  if (!member_) member_ = &members().front();
+HelpOverlay::HelpOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings)
+    : Clip(stage, def), backFrame_(backFrame(settings)) {
+  auto it = settings.find("stopsThere");
+  stopsThere_ = it != settings.end() && it->second.toBool();
 }
 
 void HelpOverlay::frameAction(int frame) {
   if (frame == 1) {
     stop();
-  } else if (frame == member_->backFrame) {
-    if (member_->stopsThere) stop();
+  } else if (frame == backFrame_) {
+    if (stopsThere_) stop();
     child("bazgasht").onClick(this, "bazgasht", [this] { stopAt(kAfterUseFrame); });
   }
 }

@@ -1,7 +1,8 @@
 // HelpOverlay: the help shown over a lesson page (root instance `help`) with its back button
 // `bazgasht`. Frame 1 is closed; every opening goes to frame 2; `bazgasht` sends the overlay to
-// frame 16, the state after use, and stops it there. The members differ in the frame that attaches
-// `bazgasht` and whether the overlay stops there: one is opened by going to frame 2 and stopping, the
+// frame 16, the state after use, and stops it there. The classes that play this role (the content's
+// table of classes) differ in their settings `backFrame`, the frame that attaches `bazgasht`, and
+// `stopsThere`, whether the overlay stops there: one is opened by going to frame 2 and stopping, the
 // other by playing an opening animation from frame 2 that comes to rest on frame 15.
 // Depends on: runtime.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -17,22 +19,19 @@ namespace morur {
 class HelpOverlay : public Clip {
  public:
   static constexpr int kAfterUseFrame = 16;
+  static constexpr const char* kRole = "HelpOverlay";
 
-  struct Member {
-    std::string_view className;
-    int backFrame;  // the frame whose action attaches `bazgasht`
-    bool stopsThere;
-  };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  // The frame whose action attaches `bazgasht` (the setting `backFrame`, 2 when not given).
+  static int backFrame(const RoleSettings& settings);
 
-  HelpOverlay(Stage& stage, const SymbolDef& def);
+  HelpOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings);
 
  protected:
   void frameAction(int frame) override;
 
  private:
-  const Member* member_;
+  int backFrame_;
+  bool stopsThere_;
 };
 
 }  // namespace morur

@@ -1,7 +1,8 @@
 // LeaveConfirm: the question a lesson page's previous button `ghabl` asks on the root (instance
 // `tark`): go back one page? Frame 1 is closed; frame 2 asks, with the yes button `bale` and the no
 // button `kheir`. Yes steps the root back one page and then closes (one member silences every sound
-// first); no only closes. The members differ only in their yes steps (a small table).
+// first); no only closes. The classes that play this role (the content's table of classes) differ
+// only in their setting `stopsSounds`: whether yes silences every sound before it moves the root.
 // Depends on: runtime, and the navigation the app hands it. The root moves before the confirmation
 // closes, so a confirmation that is not placed on the page before is simply left behind.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "book/navigation.hpp"
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -25,17 +27,12 @@ class LeaveConfirm : public Clip {
     PreviousPage,   // the root steps back one page and stops
     Close,          // go to frame 1 and stop
   };
-  struct Member {
-    std::string_view className;
-    std::vector<Step> yes;  // the steps of `bale`, in this order
-  };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  static constexpr const char* kRole = "LeaveConfirm";
   // The names of the asking frame's buttons, in the order frame 2 attaches them.
   static constexpr std::string_view kYes = "bale";
   static constexpr std::string_view kNo = "kheir";
 
-  LeaveConfirm(Stage& stage, const SymbolDef& def, const Services& services);
+  LeaveConfirm(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -44,7 +41,7 @@ class LeaveConfirm : public Clip {
   void run(const std::vector<Step>& steps);
 
   const Navigation& navigation_;
-  const Member* member_;
+  std::vector<Step> yes_;  // the steps of `bale`, in this order
 };
 
 }  // namespace morur

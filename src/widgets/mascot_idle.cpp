@@ -7,16 +7,10 @@
 #include <string>
 
 #include "runtime/stage.hpp"
-#include "widgets/members.hpp"
 
 namespace morur {
 
 namespace {
-
-constexpr std::array<MascotIdle::Member, 2> kMembers{{
-    {"lcd5copy10_430", true},
-    {"lcd5copy_99", false},
-}};
 
 // The five performances the random pick chooses from, then "loop".
 constexpr std::array<std::string_view, 6> kLabels{"khab", "pelk2", "pelk1", "pelksabet", "teleskob", "loop"};
@@ -41,11 +35,10 @@ constexpr std::array<MascotIdle::Load, 3> kLoads{{
 
 }  // namespace
 
-std::span<const MascotIdle::Member> MascotIdle::members() { return kMembers; }
 std::span<const std::string_view> MascotIdle::labels() { return kLabels; }
 
-MascotIdle::MascotIdle(Stage& stage, const SymbolDef& def) : Clip(stage, def) {
-  if (const auto* m = findMember(kMembers, def.className)) loads_ = m->loads;
+MascotIdle::MascotIdle(Stage& stage, const SymbolDef& def, const RoleSettings& settings) : Clip(stage, def) {
+  if (auto it = settings.find("loads"); it != settings.end()) loads_ = it->second.toBool();
 }
 
 void MascotIdle::frameAction(int frame) {

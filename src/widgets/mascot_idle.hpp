@@ -11,16 +11,14 @@
 #include <span>
 #include <string_view>
 
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
 class MascotIdle : public Clip {
  public:
-  struct Member {
-    std::string_view className;
-    bool loads;  // has the three load frames
-  };
+  static constexpr const char* kRole = "MascotIdle";
   // A frame whose action plays on from a label, or from a frame number when `label` is empty.
   struct Chain {
     int frame;
@@ -32,12 +30,12 @@ class MascotIdle : public Clip {
     std::string_view stem;   // file of the folder "m"
     std::string_view field;  // refers to the newest node
   };
-  static std::span<const Member> members();
   // Every label the timeline must carry: the five performances and "loop".
   static std::span<const std::string_view> labels();
   static constexpr int kMinFrames = 1186;
 
-  MascotIdle(Stage& stage, const SymbolDef& def);
+  // `settings`: loads (its three load frames load the extra animation files).
+  MascotIdle(Stage& stage, const SymbolDef& def, const RoleSettings& settings);
 
  protected:
   void frameAction(int frame) override;

@@ -1,44 +1,70 @@
 #include "widgets/menu_overlay.hpp"
 
+#include <cstdlib>
+#include <sstream>
+
+#include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
-#include "widgets/members.hpp"
 
 namespace morur {
 
-const std::vector<MenuOverlay::Member>& MenuOverlay::members() {
-  using K = Button::Kind;
-  static const std::vector<Member> table{
-      {"Symbol16asdasd_47",
-       3,
-       {{"khane", K::GoToPage, 0, true}, {"rahnema", K::OpenHelp}, {"bargard", K::Close}, {"bbb", K::Close}}},
-      {"Symbol16asdasdcopy_132",
-       10,
-       {{"marahel", K::GoToPage, 23},
-        {"khane", K::GoToPage, 25},
-        {"rahnema", K::OpenHelp},
-        {"bargard", K::Close}}},
-  };
-  return table;
+std::optional<MenuOverlay::Member> MenuOverlay::read(const RoleSettings& settings, std::string& error) {
+  Member m;
+  auto open = settings.find("openFrame");
+  m.openFrame = open == settings.end() ? 0 : static_cast<int>(open->second.toNumber());
+  if (m.openFrame < 2) {
+    error = "a menu overlay needs its open frame (the setting openFrame, 2 or more)";
+    return std::nullopt;
+  }
+  auto buttons = settings.find("buttons");
+  for (const std::string& text : buttons == settings.end() ? Value::List{} : buttons->second.list()) {
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    Button b;
+    bool ok = w.size() >= 2;
+    if (ok) b.name = w[0];
+    if (ok && w[1] == "help" && w.size() == 2) {
+      b.kind = Button::Kind::OpenHelp;
+    } else if (ok && w[1] == "close" && w.size() == 2) {
+      b.kind = Button::Kind::Close;
+    } else if (ok && w[1] == "page" && (w.size() == 3 || (w.size() == 4 && w[3] == "stopSounds"))) {
+      b.kind = Button::Kind::GoToPage;
+      b.stopSounds = w.size() == 4;
+      if (w[2] != "home") {
+        char* end = nullptr;
+        long key = std::strtol(w[2].c_str(), &end, 10);
+        ok = *end == 0 && key > 0 && key < 1000000;
+        b.lesson = static_cast<int>(key);
+      }
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = "the menu overlay's button " + quoted(text) +
+              " must read NAME page home, NAME page LESSON (then stopSounds, optionally), NAME help or NAME "
+              "close";
+      return std::nullopt;
+    }
+    m.buttons.push_back(b);
+  }
+  return m;
 }
 
-const MenuOverlay::Member* MenuOverlay::memberFor(const std::string& className) {
-  return findMember(members(), className);
-}
-
-MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def, const Services& services)
-    : Clip(stage, def),
-      navigation_(services.navigation),
-      book_(services.book),
-      member_(memberFor(def.className)) {
-  if (!member_) member_ = &members().front();  // registered under a name outside the table
+MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
+                         const Services& services)
+    : Clip(stage, def), navigation_(services.navigation), book_(services.book) {
+  std::string error;
+  // The content checks reported a member that does not read; such an overlay attaches nothing.
+  member_ = read(settings, error).value_or(Member{});
 }
 
 void MenuOverlay::frameAction(int frame) {
   if (frame == 1) {
     stop();
-  } else if (frame == member_->openFrame) {
+  } else if (frame == member_.openFrame) {
     stop();
-    for (const Button& b : member_->buttons) {
+    for (const Button& b : member_.buttons) {
       child(std::string(b.name)).onClick(this, std::string(b.name), [this, &b] { act(b); });
     }
   }

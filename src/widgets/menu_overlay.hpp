@@ -7,12 +7,14 @@
 // never by type, so the overlay also works inside the board's own copy of the chrome.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "book/navigation.hpp"
 #include "book/page_book.hpp"
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -22,20 +24,22 @@ class MenuOverlay : public Clip {
   // What one of the open frame's buttons does.
   struct Button {
     enum class Kind { GoToPage, OpenHelp, Close };
-    std::string_view name;
+    std::string name;
     Kind kind;
     int lesson = 0;           // GoToPage: the page of this lesson key (the page book's); 0 the home page
     bool stopSounds = false;  // GoToPage: stop all sounds first
   };
   struct Member {
-    std::string_view className;
-    int openFrame;
+    int openFrame = 0;
     std::vector<Button> buttons;  // attached in this order at the open frame
   };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  static constexpr const char* kRole = "MenuOverlay";
+  // The member its class's settings describe: `openFrame`, and `buttons`, a list of texts "NAME
+  // page home", "NAME page LESSON" (a lesson key; "stopSounds" after it stops every sound first),
+  // "NAME help" or "NAME close". Nothing, with `error` set, when a text does not read so.
+  static std::optional<Member> read(const RoleSettings& settings, std::string& error);
 
-  MenuOverlay(Stage& stage, const SymbolDef& def, const Services& services);
+  MenuOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -45,7 +49,7 @@ class MenuOverlay : public Clip {
 
   const Navigation& navigation_;
   const PageBook& book_;
-  const Member* member_;
+  Member member_;
 };
 
 }  // namespace morur

@@ -2,9 +2,11 @@
 // tables the frame actions use, so content and code cannot drift apart without a load error.
 #include "widgets/overlays.hpp"
 
+#include <set>
 #include <string>
 
 #include "book/page_book.hpp"
+#include "book/roles.hpp"
 #include "widgets/help_overlay.hpp"
 #include "widgets/menu_overlay.hpp"
 #include "widgets/picture_viewer.hpp"
@@ -13,24 +15,54 @@ namespace morur {
 
 namespace {
 
+// The menu overlays the content's table of classes describes, in its order; a class whose settings
+// do not read is reported to `errors` (when given) and left out.
+using Menus = std::vector<std::pair<std::string, MenuOverlay::Member>>;
+
+Menus menusOf(const ContentLibrary& lib, std::vector<ContentError>* errors) {
+  Menus out;
+  for (const auto& [cls, settings] : roleSettings(lib.tables, MenuOverlay::kRole)) {
+    std::string error;
+    if (auto m = MenuOverlay::read(settings, error)) {
+      out.emplace_back(cls, *m);
+    } else if (errors) {
+      errors->push_back({lib.tables.at(kClassTable).file, "", 0, "tables.classes",
+                         "the class " + quoted(cls) + ": " + error});
+    }
+  }
+  return out;
+}
+
+const MenuOverlay::Member* menuOf(const Menus& menus, const std::string& cls) {
+  for (const auto& [c, m] : menus) {
+    if (c == cls) return &m;
+  }
+  return nullptr;
+}
+
 void addMemberChildren(ContentChecks& checks) {
-  auto need = [&](std::string_view cls, int frame, std::string_view name, const std::string& why) {
-    checks.requiredChildren.push_back({std::string(cls), frame, frame, std::string(name), why});
-  };
-  for (const auto& m : MenuOverlay::members()) {
-    const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
-    for (const auto& b : m.buttons) need(m.className, m.openFrame, b.name, why);
-  }
-  for (const auto& m : HelpOverlay::members()) {
-    need(m.className, m.backFrame, "bazgasht",
-         "the help overlay's frame " + std::to_string(m.backFrame) + " attaches its back button");
-  }
-  for (const auto& m : PictureViewer::members()) {
-    const std::string why = "the picture viewer's open frame " + std::to_string(m.openFrame) + " attaches it";
-    need(m.className, m.openFrame, "closee", why);
-    need(m.className, m.openFrame, "aks", why);
-    need(m.className, m.openFrame, "pic", "the viewer's `aks` moves it to its picture frame 2");
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, m] : menusOf(lib, nullptr)) {
+      const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
+      for (const auto& b : m.buttons) needs.push_back({cls, m.openFrame, m.openFrame, b.name, why});
+    }
+  });
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, settings] : roleSettings(lib.tables, HelpOverlay::kRole)) {
+      const int back = HelpOverlay::backFrame(settings);
+      needs.push_back({cls, back, back, "bazgasht",
+                       "the help overlay's frame " + std::to_string(back) + " attaches its back button"});
+    }
+  });
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, settings] : roleSettings(lib.tables, PictureViewer::kRole)) {
+      const int open = PictureViewer::openFrame(settings);
+      const std::string why = "the picture viewer's open frame " + std::to_string(open) + " attaches it";
+      needs.push_back({cls, open, open, "closee", why});
+      needs.push_back({cls, open, open, "aks", why});
+      needs.push_back({cls, open, open, "pic", "the viewer's `aks` moves it to its picture frame 2"});
+    }
+  });
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     const PageBook book = PageBook::of(lib);
     if (book.empty()) return;
@@ -45,32 +77,43 @@ void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std
   errors.push_back({s.file, s.id, 0, "frames", message});
 }
 
-void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
-  if (const auto* m = MenuOverlay::memberFor(s.className)) {
+// The open frame of each class the content gives the picture viewer role, in the table's order.
+using Viewers = std::vector<std::pair<std::string, int>>;
+
+const int* openFrameOf(const Viewers& viewers, const std::string& cls) {
+  for (const auto& [c, frame] : viewers) {
+    if (c == cls) return &frame;
+  }
+  return nullptr;
+}
+
+void checkSymbol(const SymbolDef& s, const Menus& menus, const std::set<std::string>& helps,
+                 const Viewers& viewers, std::vector<ContentError>& errors) {
+  if (const auto* m = menuOf(menus, s.className)) {
     if (s.frames <= m->openFrame) {
       frameError(s, errors,
-                 "a menu overlay of class " + quoted(m->className) + " opens on frame " +
+                 "a menu overlay of class " + quoted(s.className) + " opens on frame " +
                      std::to_string(m->openFrame) +
                      " and closes on the frames after it, so it needs more than " +
                      std::to_string(m->openFrame) + " frames, not " + std::to_string(s.frames));
     }
-  } else if (HelpOverlay::memberFor(s.className)) {
+  } else if (helps.count(s.className)) {
     if (s.frames < HelpOverlay::kAfterUseFrame) {
       frameError(s, errors,
                  "a help overlay needs at least 16 frames (`bazgasht` sends it to frame 16), not " +
                      std::to_string(s.frames));
     }
-  } else if (const auto* v = PictureViewer::memberFor(s.className)) {
-    if (s.frames < v->openFrame) {
+  } else if (const int* open = openFrameOf(viewers, s.className)) {
+    if (s.frames < *open) {
       frameError(s, errors,
-                 "a picture viewer of class " + quoted(v->className) + " opens on frame " +
-                     std::to_string(v->openFrame) + ", so it needs at least " + std::to_string(v->openFrame) +
+                 "a picture viewer of class " + quoted(s.className) + " opens on frame " +
+                     std::to_string(*open) + ", so it needs at least " + std::to_string(*open) +
                      " frames, not " + std::to_string(s.frames));
       return;
     }
-    const Placement* pic = s.placedOn("pic", v->openFrame);
+    const Placement* pic = s.placedOn("pic", *open);
     if (pic && (!pic->def || pic->def->frames < 2)) {
-      errors.push_back({s.file, s.id, v->openFrame, "children",
+      errors.push_back({s.file, s.id, *open, "children",
                         "the child \"pic\" must be a clip with at least 2 frames: its frame 2 is the picture "
                         "that `aks` shows"});
     }
@@ -81,20 +124,28 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
 // picture explains, `help` may be that page's picture viewer: both openers of the root's `help` (go to
 // frame 2 and stop, go to frame 2 and play) open either viewer member, so the page's button shows the
 // picture.
-void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors) {
+void checkRootOverlays(const SymbolDef& root, const Menus& menus, const std::vector<std::string>& helpClasses,
+                       const Viewers& viewers, std::vector<ContentError>& errors) {
+  std::string menuNames;
+  for (const auto& [c, m] : menus) menuNames += (menuNames.empty() ? "" : " or ") + c;
+  std::string viewerNames;
+  for (const auto& [c, frame] : viewers) viewerNames += (viewerNames.empty() ? "" : " or ") + c;
+  const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
+  std::string helpNames;
+  for (const auto& c : helpClasses) helpNames += (helpNames.empty() ? "" : " or ") + c;
   for (const Placement& p : root.placements) {
     bool menu = p.name == "menoo", help = p.name == "help";
     if (!menu && !help) continue;
     const std::string cls = p.def ? p.def->className : "";
-    bool ok = menu ? MenuOverlay::memberFor(cls) != nullptr
-                   : HelpOverlay::memberFor(cls) != nullptr || PictureViewer::memberFor(cls) != nullptr;
+    bool ok =
+        menu ? menuOf(menus, cls) != nullptr : helps.count(cls) != 0 || openFrameOf(viewers, cls) != nullptr;
     if (ok) continue;
     errors.push_back(
         {root.file, root.id, p.from, "children",
          "the root's " + quoted(p.name) + " must be " +
-             (menu ? "a menu overlay (class Symbol16asdasd_47 or Symbol16asdasdcopy_132)"
-                   : "a help overlay (class Symbol10adasdacopy_71 or Symbol10adasdacopy2_128) or a "
-                     "picture viewer (class Symbol6adsasdacopy2_119 or Symbol6adsasdacopy_62)") +
+             (menu ? "a menu overlay (class " + menuNames + ")"
+                   : "a help overlay (class " + helpNames + ") or a picture viewer (class " + viewerNames +
+                         ")") +
              (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
                     : ", not an inline graphic")});
   }
@@ -103,9 +154,9 @@ void checkRootOverlays(const SymbolDef& root, std::vector<ContentError>& errors)
 }  // namespace
 
 void registerOverlayClasses(ClassRegistry& registry, const Services& services) {
-  for (const auto& m : MenuOverlay::members()) registry.add<MenuOverlay>(std::string(m.className), services);
-  for (const auto& m : HelpOverlay::members()) registry.add<HelpOverlay>(std::string(m.className));
-  for (const auto& m : PictureViewer::members()) registry.add<PictureViewer>(std::string(m.className));
+  registry.addRole<MenuOverlay>(MenuOverlay::kRole, services);
+  registry.addRole<HelpOverlay>(HelpOverlay::kRole);
+  registry.addRole<PictureViewer>(PictureViewer::kRole);
   registry.add<PictureHolder>(kPictureHolderClass);
 }
 
@@ -113,8 +164,15 @@ void addOverlayChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const PageBook book = PageBook::of(lib);
+    const Menus menus = menusOf(lib, &errors);
+    const auto helpClasses = classesOfRole(lib.tables, HelpOverlay::kRole);
+    const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
+    Viewers viewers;
+    for (const auto& [cls, settings] : roleSettings(lib.tables, PictureViewer::kRole)) {
+      viewers.emplace_back(cls, PictureViewer::openFrame(settings));
+    }
     for (const auto& [id, s] : lib.symbols) {
-      if (const auto* m = MenuOverlay::memberFor(s->className); m && !book.empty()) {
+      if (const auto* m = menuOf(menus, s->className); m && !book.empty()) {
         for (const auto& b : m->buttons) {
           if (b.kind != MenuOverlay::Button::Kind::GoToPage || b.lesson == 0 || book.pageOf(b.lesson))
             continue;
@@ -124,8 +182,8 @@ void addOverlayChecks(ContentChecks& checks) {
                                 ", which the table \"pages\" does not have"});
         }
       }
-      checkSymbol(*s, errors);
-      if (s->className == "AppRoot") checkRootOverlays(*s, errors);
+      checkSymbol(*s, menus, helps, viewers, errors);
+      if (s->className == "AppRoot") checkRootOverlays(*s, menus, helpClasses, viewers, errors);
     }
   });
 }

@@ -1,24 +1,17 @@
 #include "widgets/picture_viewer.hpp"
 
-#include "widgets/members.hpp"
-
 namespace morur {
 
-const std::vector<PictureViewer::Member>& PictureViewer::members() {
-  static const std::vector<Member> table{
-      {"Symbol6adsasdacopy2_119", 44, true},
-      {"Symbol6adsasdacopy_62", 2, false},
-  };
-  return table;
+int PictureViewer::openFrame(const RoleSettings& settings) {
+  auto it = settings.find("openFrame");
+  int frame = it == settings.end() ? 0 : static_cast<int>(it->second.toNumber());
+  return frame >= 2 ? frame : 2;
 }
 
-const PictureViewer::Member* PictureViewer::memberFor(const std::string& className) {
-  return findMember(members(), className);
-}
-
-PictureViewer::PictureViewer(Stage& stage, const SymbolDef& def)
-    : Clip(stage, def), member_(memberFor(def.className)) {
-  if (!member_) member_ = &members().front();
+PictureViewer::PictureViewer(Stage& stage, const SymbolDef& def, const RoleSettings& settings)
+    : Clip(stage, def), openFrame_(openFrame(settings)) {
+  auto it = settings.find("picturePlays");
+  picturePlays_ = it != settings.end() && it->second.toBool();
 }
 
 void PictureViewer::frameAction(int frame) {
@@ -26,16 +19,16 @@ void PictureViewer::frameAction(int frame) {
     stop();
     return;
   }
-  if (frame == 2 && member_->openFrame != 2) {
+  if (frame == 2 && openFrame_ != 2) {
     play();  // the opening animation runs on to the open frame, however the viewer was sent here
     return;
   }
-  if (frame != member_->openFrame) return;
+  if (frame != openFrame_) return;
   stop();
   child("closee").onClick(this, "closee", [this] { stopAt(1); });
   child("aks").onClick(this, "aks", [this] {
     Clip& pic = clip("pic");
-    if (member_->picturePlays) {
+    if (picturePlays_) {
       pic.playFrom(2);
     } else {
       pic.stopAt(2);

@@ -11,27 +11,26 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
 class PictureViewer : public Clip {
  public:
-  struct Member {
-    std::string_view className;
-    int openFrame;      // 2: open at once; otherwise frame 2 plays the opening animation
-    bool picturePlays;  // `aks`: `pic` goes to frame 2 and plays (true) or stops (false)
-  };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  static constexpr const char* kRole = "PictureViewer";
+  // The settings its class brings: `openFrame` (2: open at once; otherwise frame 2 plays the opening
+  // animation on to it) and `picturePlays` (`aks`: `pic` goes to frame 2 and plays, or stops).
+  static int openFrame(const RoleSettings& settings);
 
-  PictureViewer(Stage& stage, const SymbolDef& def);
+  PictureViewer(Stage& stage, const SymbolDef& def, const RoleSettings& settings);
 
  protected:
   void frameAction(int frame) override;
 
  private:
-  const Member* member_;
+  int openFrame_;
+  bool picturePlays_;
 };
 
 class PictureHolder : public Clip {

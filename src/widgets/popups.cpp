@@ -6,6 +6,7 @@
 #include <string>
 
 #include "book/page_book.hpp"
+#include "book/roles.hpp"
 #include "widgets/answer_popup.hpp"
 #include "widgets/leave_confirm.hpp"
 
@@ -27,11 +28,15 @@ void addMemberChildren(ContentChecks& checks) {
       need(m.className, AnswerPopup::kSolvedFrame, b.name, "the answer popup's solved frame 3 attaches it");
     }
   }
-  for (const auto& m : LeaveConfirm::members()) {
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     const std::string why = "the leave confirmation's asking frame 2 attaches it";
-    need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kYes, why);
-    need(m.className, LeaveConfirm::kAskingFrame, LeaveConfirm::kNo, why);
-  }
+    for (const auto& cls : classesOfRole(lib.tables, LeaveConfirm::kRole)) {
+      needs.push_back({cls, LeaveConfirm::kAskingFrame, LeaveConfirm::kAskingFrame,
+                       std::string(LeaveConfirm::kYes), why});
+      needs.push_back(
+          {cls, LeaveConfirm::kAskingFrame, LeaveConfirm::kAskingFrame, std::string(LeaveConfirm::kNo), why});
+    }
+  });
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     const PageBook book = PageBook::of(lib);
     for (const auto& s : book.subjectsByPage()) {
@@ -41,13 +46,13 @@ void addMemberChildren(ContentChecks& checks) {
   });
 }
 
-void checkFrames(const SymbolDef& s, std::vector<ContentError>& errors) {
+void checkFrames(const SymbolDef& s, const std::set<std::string>& leaves, std::vector<ContentError>& errors) {
   int needed = 0;
   std::string what;
   if (AnswerPopup::memberFor(s.className)) {
     needed = AnswerPopup::kSolvedFrame;
     what = "an answer popup needs 3 frames (1 closed, 2 result, 3 solved)";
-  } else if (LeaveConfirm::memberFor(s.className)) {
+  } else if (leaves.count(s.className)) {
     needed = LeaveConfirm::kAskingFrame;
     what = "a leave confirmation needs 2 frames (1 closed, 2 asking)";
   }
@@ -94,7 +99,11 @@ void checkItems(const SymbolDef& asli, std::vector<ContentError>& errors) {
   }
 }
 
-void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
+void checkRoot(const SymbolDef& root, const std::vector<std::string>& leaveClasses,
+               std::vector<ContentError>& errors) {
+  const std::set<std::string> leaves(leaveClasses.begin(), leaveClasses.end());
+  std::string leaveNames;
+  for (const auto& c : leaveClasses) leaveNames += (leaveNames.empty() ? "" : " or ") + c;
   std::set<std::string> itemsChecked;
   for (const Placement& p : root.placements) {
     const std::string cls = p.def ? p.def->className : "";
@@ -107,8 +116,8 @@ void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
     };
     if (p.name == "gavab" && !AnswerPopup::memberFor(cls)) {
       wrong("an answer popup (class gavab_174, gavabcopy7_218 or gavabcopy_155)");
-    } else if (p.name == "tark" && !LeaveConfirm::memberFor(cls)) {
-      wrong("a leave confirmation (class tarksdsd_43 or tarksdsdcopy_115)");
+    } else if (p.name == "tark" && !leaves.count(cls)) {
+      wrong("a leave confirmation (class " + leaveNames + ")");
     } else if (p.name == "asli") {
       if (!p.def) {
         wrong("a clip holding the twelve items MOR1..MOR12");
@@ -141,17 +150,18 @@ void checkRoot(const SymbolDef& root, std::vector<ContentError>& errors) {
 
 void registerPopupClasses(ClassRegistry& registry, const Services& services) {
   for (const auto& m : AnswerPopup::members()) registry.add<AnswerPopup>(std::string(m.className), services);
-  for (const auto& m : LeaveConfirm::members())
-    registry.add<LeaveConfirm>(std::string(m.className), services);
+  registry.addRole<LeaveConfirm>(LeaveConfirm::kRole, services);
   registry.add<StarMarker>(kStarMarkerClass);
 }
 
 void addPopupChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    const auto leaveClasses = classesOfRole(lib.tables, LeaveConfirm::kRole);
+    const std::set<std::string> leaves(leaveClasses.begin(), leaveClasses.end());
     for (const auto& [id, s] : lib.symbols) {
-      checkFrames(*s, errors);
-      if (s->className == "AppRoot") checkRoot(*s, errors);
+      checkFrames(*s, leaves, errors);
+      if (s->className == "AppRoot") checkRoot(*s, leaveClasses, errors);
     }
   });
 }

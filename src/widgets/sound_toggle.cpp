@@ -7,20 +7,10 @@
 
 namespace morur {
 
-namespace {
-
-constexpr std::array<SoundToggle::Member, 2> kMembers{{
-    {"sprite419asdasda_48", true},
-    {"sprite419asdasdacopy_134", false},
-}};
-
-}  // namespace
-
-std::span<const SoundToggle::Member> SoundToggle::members() { return kMembers; }
-
-SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const Services& services)
+SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
+                         const Services& services)
     : Clip(stage, def), navigation_(services.navigation) {
-  if (const auto* m = findMember(kMembers, def.className)) offStopsAll_ = m->offStopsAll;
+  if (auto it = settings.find("offStopsAll"); it != settings.end()) offStopsAll_ = it->second.toBool();
 }
 
 void SoundToggle::frameAction(int frame) {

@@ -3,13 +3,14 @@
 #include "widgets/widgets.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 
+#include "book/roles.hpp"
 #include "widgets/board.hpp"
 #include "widgets/closing_animation.hpp"
 #include "widgets/completion_gate.hpp"
 #include "widgets/mascot_idle.hpp"
-#include "widgets/members.hpp"
 #include "widgets/small_animations.hpp"
 #include "widgets/sound_toggle.hpp"
 
@@ -17,22 +18,28 @@ namespace morur {
 
 namespace {
 
-bool isToggle(const std::string& className) {
-  return findMember(SoundToggle::members(), className) != nullptr;
+// The class names the content gives the sound toggle role.
+using Toggles = std::set<std::string>;
+
+Toggles togglesOf(const ContentLibrary& lib) {
+  auto names = classesOfRole(lib.tables, SoundToggle::kRole);
+  return Toggles(names.begin(), names.end());
 }
 
 void addChildren(ContentChecks& checks) {
   auto need = [&](std::string_view cls, int from, int to, std::string_view name, const std::string& why) {
     checks.requiredChildren.push_back({std::string(cls), from, to, std::string(name), why});
   };
-  for (const auto& m : SoundToggle::members()) {
-    need(m.className, SoundToggle::kOnFrame, SoundToggle::kOnFrame, "seda1",
-         "the toggle's frame 1 attaches the off click");
-    need(m.className, SoundToggle::kOffFrame, SoundToggle::kOffFrame, "seda2",
-         "the toggle's frame 2 attaches the on click");
-    need(m.className, SoundToggle::kOnFrame, SoundToggle::kOffFrame, "equalizer",
-         "every toggle click moves it");
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& cls : togglesOf(lib)) {
+      needs.push_back({cls, SoundToggle::kOnFrame, SoundToggle::kOnFrame, "seda1",
+                       "the toggle's frame 1 attaches the off click"});
+      needs.push_back({cls, SoundToggle::kOffFrame, SoundToggle::kOffFrame, "seda2",
+                       "the toggle's frame 2 attaches the on click"});
+      needs.push_back(
+          {cls, SoundToggle::kOnFrame, SoundToggle::kOffFrame, "equalizer", "every toggle click moves it"});
+    }
+  });
   for (const char* name : {"main", "paper"}) {
     need(PlayOnce::kClassName, 1, PlayOnce::kLastFrame, name, "it is part of the animation's content");
   }
@@ -77,14 +84,18 @@ void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
   }
 }
 
-void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
+// The closing frame of each class the content gives the closing animation role.
+using Closings = std::map<std::string, int>;
+
+void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& closings, const Toggles& mascots,
+                 std::vector<ContentError>& errors) {
   const std::string& cls = s.className;
-  if (isToggle(cls)) checkToggle(s, errors);
-  if (findMember(MascotIdle::members(), cls)) checkMascot(s, errors);
-  if (const auto* m = findMember(ClosingAnimation::members(), cls)) {
-    needFrames(s, m->closingFrame,
+  if (toggles.count(cls)) checkToggle(s, errors);
+  if (mascots.count(cls)) checkMascot(s, errors);
+  if (auto it = closings.find(cls); it != closings.end()) {
+    needFrames(s, it->second,
                "a closing animation of class " + quoted(cls) + " (it closes its holder on frame " +
-                   std::to_string(m->closingFrame) + ")",
+                   std::to_string(it->second) + ")",
                errors);
   }
   if (cls == EndlessLoop::kClassName)
@@ -99,13 +110,13 @@ void checkSymbol(const SymbolDef& s, std::vector<ContentError>& errors) {
 }
 
 // Whether a symbol holds a sound toggle anywhere inside it, on any frame (memoised per symbol).
-bool holdsToggle(const SymbolDef& s, std::map<const SymbolDef*, bool>& memo) {
+bool holdsToggle(const SymbolDef& s, const Toggles& toggles, std::map<const SymbolDef*, bool>& memo) {
   if (auto it = memo.find(&s); it != memo.end()) return it->second;
   memo[&s] = false;  // the loader has rejected cycles; this only guards the recursion
-  bool holds = isToggle(s.className);
+  bool holds = toggles.count(s.className) != 0;
   for (const Placement& p : s.placements) {
     if (holds) break;
-    if (p.def) holds = holdsToggle(*p.def, memo);
+    if (p.def) holds = holdsToggle(*p.def, toggles, memo);
   }
   memo[&s] = holds;
   return holds;
@@ -113,14 +124,14 @@ bool holdsToggle(const SymbolDef& s, std::map<const SymbolDef*, bool>& memo) {
 
 // The toggles stop and play the root's `mmm`: every root page that holds one needs it, and it must
 // carry music.
-void checkRootMusic(const SymbolDef& root, std::vector<ContentError>& errors) {
+void checkRootMusic(const SymbolDef& root, const Toggles& toggles, std::vector<ContentError>& errors) {
   std::map<const SymbolDef*, bool> memo;
   int missingFrom = 0, missingCount = 0;
   for (int f = 1; f <= root.frames && f < int(root.byFrame.size()); ++f) {
     bool toggle = false;
     for (size_t i : root.byFrame[size_t(f)]) {
       const Placement& p = root.placements[i];
-      if (p.def && holdsToggle(*p.def, memo)) toggle = true;
+      if (p.def && holdsToggle(*p.def, toggles, memo)) toggle = true;
     }
     if (toggle && !root.placedOn("mmm", f)) {
       if (missingCount++ == 0) missingFrom = f;
@@ -143,10 +154,10 @@ void checkRootMusic(const SymbolDef& root, std::vector<ContentError>& errors) {
 }  // namespace
 
 void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
-  for (const auto& m : SoundToggle::members()) registry.add<SoundToggle>(std::string(m.className), services);
+  registry.addRole<SoundToggle>(SoundToggle::kRole, services);
   registry.add<StateClip>(StateClip::kClassName);
-  for (const auto& m : MascotIdle::members()) registry.add<MascotIdle>(std::string(m.className));
-  for (const auto& m : ClosingAnimation::members()) registry.add<ClosingAnimation>(std::string(m.className));
+  registry.addRole<MascotIdle>(MascotIdle::kRole);
+  registry.addRole<ClosingAnimation>(ClosingAnimation::kRole);
   registry.add<EndlessLoop>(EndlessLoop::kClassName);
   registry.add<PlayOnce>(PlayOnce::kClassName);
   registry.add<Board>(Board::kClassName);
@@ -156,8 +167,15 @@ void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
 void addWidgetChecks(ContentChecks& checks) {
   addChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
-    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, errors);
-    if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, errors);
+    const Toggles toggles = togglesOf(lib);
+    Closings closings;
+    for (const auto& [cls, settings] : roleSettings(lib.tables, ClosingAnimation::kRole)) {
+      closings[cls] = ClosingAnimation::closingFrame(settings);
+    }
+    const auto mascotClasses = classesOfRole(lib.tables, MascotIdle::kRole);
+    const Toggles mascots(mascotClasses.begin(), mascotClasses.end());
+    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, closings, mascots, errors);
+    if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, toggles, errors);
   });
 }
 

@@ -3,6 +3,7 @@
 // through the real loader, on the scenario fixture's content folder.
 #include <gtest/gtest.h>
 
+#include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "exercise_fixture.hpp"
 #include "support/real_app.hpp"
@@ -127,8 +128,11 @@ TEST(ExerciseChecks, ComponentsOutsideAnExercisePageAreReported) {
 TEST(ExerciseChecks, EveryMemberNeedsFeedbackAndSubmit) {
   ContentChecks checks;
   addDragDropChecks(checks);
-  EXPECT_EQ(checks.requiredChildren.size(), 2 * ExercisePage::members().size());
-  EXPECT_EQ(ExercisePage::members().size(), 45u);
+  const auto lib = RealApp::content();
+  std::vector<ChildRequirement> needs;
+  for (const auto& more : checks.requiredChildrenOf) more(*lib, needs);
+  EXPECT_EQ(classesOfRole(lib->tables, ExercisePage::kRole).size(), 45u);
+  EXPECT_EQ(needs.size(), 2 * 45u);
 }
 
 // ---- through the loader, on the scenario fixture
@@ -142,6 +146,9 @@ ContentChecks kitChecks() {
   ClassRegistry registry;
   registerDragDropClasses(registry, testServices());
   checks.knownClasses = registry.names();
+  checks.knownClassesOf.push_back([](const ContentLibrary& lib, std::vector<std::string>& known) {
+    for (auto& c : classesOfRole(lib.tables, ExercisePage::kRole)) known.push_back(std::move(c));
+  });
   addDragDropChecks(checks);
   return checks;
 }
@@ -162,6 +169,28 @@ TEST(ExerciseChecks, TheScenarioFixtureLoadsAndItsFaultsAreNamedByTheLoader) {
       bad.errors[0].text(),
       "exercise.json: symbol Exercise, frame 1, field tries: Parameters component (child 28) must hold a "
       "whole number (-1 for unlimited tries), not \"three\"");
+}
+
+}  // namespace
+}  // namespace morur::testing
+
+namespace morur::testing {
+namespace {
+
+// The 45 exercise page classes are rows of the content's table of classes; a row naming a role the
+// app lacks, or a class named twice, is reported where it stands.
+TEST(ExerciseChecks, TheTableOfClassesNamesRolesTheAppHas) {
+  const ContentFault faults[] = {
+      {"a misspelt role", "classes.json", "[\"dragndrop1copy_216\", \"ExercisePage\",",
+       "[\"dragndrop1copy_216\", \"ExercisePages\",",
+       "classes.json: field tables.classes.rows[16]: the class \"dragndrop1copy_216\" is given the role "
+       "\"ExercisePages\", which the app does not have"},
+      {"a class twice", "classes.json", "[\"dragndrop1copy_216\", \"ExercisePage\",",
+       "[\"dragndrop1_212\", \"ExercisePage\",",
+       "field tables.classes.rows[16]: the class \"dragndrop1_212\" is given a role twice"},
+  };
+  const auto base = readFolder(MORUR_CONTENT_DIR);
+  for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "runtime/stage.hpp"
 #include "support/real_app.hpp"
@@ -43,6 +44,12 @@ ExerciseWorld::ExerciseWorld(ExercisePlan s, bool firstTick) : plan(std::move(s)
   if (plan.slotComponents.empty()) plan.slotComponents = plan.slots;
 
   registerDragDropClasses(w.classes, testServices());
+  // The page's class plays the exercise page role, as the content's table of classes says.
+  if (!plan.pageClass.empty()) {
+    w.b.lib.tables[kClassTable] =
+        DataTable{kClassTable, "fixture", {"class", "role"}, {{plan.pageClass, ExercisePage::kRole}}};
+    assignClasses(w.classes, w.b.lib.tables);
+  }
   w.classes.add<StillClip>("Still");
   auto& b = w.b;
   b.symbol("Root", 2, "Still");

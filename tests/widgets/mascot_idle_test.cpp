@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/files/file_animation_loader.hpp"
+#include "book/roles.hpp"
 #include "runtime/content_loader.hpp"
 #include "support/real_app.hpp"
 #include "widget_fixture.hpp"
@@ -195,6 +196,7 @@ TEST(MascotIdle, ARunningMascotKeepsAConstantNumberOfNodes) {
   lib.rootSymbol = "lcd5copy10_430";
   ClassRegistry classes;
   registerAppClasses(classes, testServices());
+  assignClasses(classes, lib.tables);
   RecordingPlatform platform;
   RecordingMixer mixer;
   FileAnimationLoader files(MORUR_CONTENT_DIR, false);

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "app/app.hpp"
+#include "book/roles.hpp"
 #include "runtime/content_loader.hpp"
 #include "support/test_support.hpp"
 #include "widgets/menu_overlay.hpp"
@@ -59,12 +61,23 @@ TEST(OverlayChecks, FaultsInTheRealContentAreReportedWhereTheyAre) {
   for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());
 }
 
+// A menu overlay's buttons are settings of its class in the content's table of classes; one that does
+// not read as a button is named with its class.
+TEST(OverlayChecks, AMenuButtonThatDoesNotReadIsReported) {
+  const ContentFault fault{
+      "a close button misspelt", "classes.json", "\"bbb close\"", "\"bbb closes\"",
+      "classes.json: field tables.classes: the class \"Symbol16asdasd_47\": the menu overlay's "
+      "button \"bbb closes\" must read NAME page home"};
+  expectFaultReported(readFolder(MORUR_CONTENT_DIR), fault, App::contentChecks());
+}
+
 // A fixture: a root that places one overlay symbol (defined in `symbols`, JSON text).
 std::map<std::string, std::string> fixture(const std::string& symbols) {
   return {
       {"manifest.json",
        R"({"stage": {"width": 720, "height": 1280, "frameRate": 30}, "root": "Root", "start": ["root.json"],
-           "files": [], "sounds": {}})"},
+           "files": ["classes.json"], "sounds": {}})"},
+      {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")},
       {"root.json", R"({"symbols": {"Root": {"children": [{"name": "o", "symbol": "O"}]},
                         "B": {"graphic": {"rect": [0, 0, 10, 10], "fill": "#000000"}},
                         "P1": {"class": "PictureHolder"}, )" +
@@ -117,10 +130,17 @@ TEST(OverlayContent, EveryLessonPagesMenuLeadsHome) {
   auto lib = ChromeApp::content();
   ASSERT_TRUE(lib);
   const SymbolDef& root = *lib->find("AppRoot");
+  std::map<std::string, MenuOverlay::Member> menus;  // as the content's table of classes describes them
+  for (const auto& [cls, settings] : roleSettings(lib->tables, MenuOverlay::kRole)) {
+    std::string error;
+    auto m = MenuOverlay::read(settings, error);
+    ASSERT_TRUE(m) << error;
+    menus[cls] = *m;
+  }
   auto menuOn = [&](int page) -> const MenuOverlay::Member* {
     for (size_t i : root.byFrame[size_t(page)]) {
       const Placement& p = root.placements[i];
-      if (p.name == "menoo" && p.def) return MenuOverlay::memberFor(p.def->className);
+      if (p.name == "menoo" && p.def && menus.count(p.def->className)) return &menus.at(p.def->className);
     }
     return nullptr;
   };
@@ -132,7 +152,8 @@ TEST(OverlayContent, EveryLessonPagesMenuLeadsHome) {
         ASSERT_TRUE(m || from == 152) << "page " << from << " has no menu overlay";
         if (!m) continue;
         for (const auto& b : m->buttons) {
-          if (b.kind == MenuOverlay::Button::Kind::GoToPage) reach.insert(b.lesson == 0 ? 152 : b.lesson);
+          if (b.kind == MenuOverlay::Button::Kind::GoToPage)
+            reach.insert(b.lesson == 0 ? 152 : testServices().book.pageOf(b.lesson));
         }
       }
     }

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "book/roles.hpp"
 #include "runtime/content_loader.hpp"
+#include "support/real_app.hpp"
 #include "widgets/overlays.hpp"
 
 namespace morur::testing {
@@ -14,6 +16,7 @@ namespace morur::testing {
 
 OverlayWorld::OverlayWorld() {
   registerOverlayClasses(classes, testServices());
+  assignClasses(classes, RealApp::content()->tables);
   b.symbol("Root");
   b.symbol("Button");
   b.box("Button", 100, 60);

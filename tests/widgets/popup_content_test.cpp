@@ -9,6 +9,7 @@
 
 #include "app/app.hpp"
 #include "app/app_root.hpp"
+#include "book/roles.hpp"
 #include "dragndrop/exercise_page.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
@@ -99,7 +100,7 @@ TEST(ExerciseContent, FortyFiveExercisesSpreadOverTheSubjectsByTheirLessons) {
     ASSERT_TRUE(l) << "page " << e.page << " is no lesson page";
     ++perSubject[l->subject->id];
   }
-  const auto& members = ExercisePage::members();
+  const auto members = classesOfRole(lib->tables, ExercisePage::kRole);
   EXPECT_EQ(classes, std::set<std::string>(members.begin(), members.end())) << "each member exactly once";
   EXPECT_EQ(perSubject, (std::map<std::string, int>{{"ejtemai", 3},
                                                     {"tarikh", 7},
@@ -259,8 +260,12 @@ TEST(PopupContent, EveryPopupButtonIsBig) {
 std::string errorsOf(const std::string& symbols) {
   ContentChecks checks;
   addPopupChecks(checks);
-  LoadResult r = loadContentFromMemory(
-      {{"manifest.json", R"({"root": "AppRoot", "start": ["a.json"]})"}, {"a.json", symbols}}, checks);
+  // The real content's table of classes gives the popups their roles.
+  LoadResult r =
+      loadContentFromMemory({{"manifest.json", R"({"root": "AppRoot", "start": ["a.json", "classes.json"]})"},
+                             {"a.json", symbols},
+                             {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")}},
+                            checks);
   return errorText(r);
 }
 

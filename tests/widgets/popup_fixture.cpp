@@ -1,6 +1,7 @@
 #include "widgets/popup_fixture.hpp"
 
 #include "app/app_root.hpp"
+#include "book/roles.hpp"
 #include "support/real_app.hpp"
 #include "widgets/popups.hpp"
 
@@ -9,6 +10,7 @@ namespace morur::testing {
 PopupWorld::PopupWorld() {
   classes.add<AppRoot>("AppRoot", testServices());
   registerPopupClasses(classes, testServices());
+  assignClasses(classes, RealApp::content()->tables);
   b.symbol("Root", 152, "AppRoot");
   b.placeBox("Root", "bar_mc", 1, 1, 0, 0, 10, 10);
   b.placeBox("Root", "loader_txt", 1, 1, 0, 20, 10, 10);

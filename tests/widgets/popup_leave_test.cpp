@@ -3,6 +3,8 @@
 // closes; page 1 does not move.
 #include <gtest/gtest.h>
 
+#include "book/roles.hpp"
+#include "support/real_app.hpp"
 #include "widgets/leave_confirm.hpp"
 #include "widgets/popup_fixture.hpp"
 
@@ -40,10 +42,10 @@ TEST(LeaveConfirm, YesStepsBackExactlyOnePageAndClosesAfterTheRootMoved) {
 }
 
 TEST(LeaveConfirm, NoOnlyCloses) {
-  for (const auto& m : LeaveConfirm::members()) {
-    SCOPED_TRACE(std::string(m.className));
+  for (const auto& cls : classesOfRole(RealApp::content()->tables, LeaveConfirm::kRole)) {
+    SCOPED_TRACE(cls);
     PopupWorld w;
-    w.leaveConfirm(std::string(m.className), 40, 42);
+    w.leaveConfirm(cls, 40, 42);
     w.startOn(42);
     Clip& tark = *w.popup("tark");
     tark.stopAt(2);

@@ -147,8 +147,10 @@ TEST(WidgetChecks, TooFewFramesForTheFrameActionsAreReported) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
+    // The real content's table of classes gives the classes their roles.
     std::map<std::string, std::string> files{
-        {"manifest.json", R"({"root": "Root", "start": ["a.json"], "files": []})"},
+        {"manifest.json", R"({"root": "Root", "start": ["a.json"], "files": ["classes.json"]})"},
+        {"classes.json", readFolder(MORUR_CONTENT_DIR).at("classes.json")},
         {"a.json", std::string(R"({"symbols": {)") + c.more +
                        R"("Root": {"children": [{"symbol": "S"}]}, "S": )" + c.symbol + "}}"},
     };

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "book/roles.hpp"
 #include "support/real_app.hpp"
 
 namespace morur::testing {
 
-WidgetWorld::WidgetWorld() { registerAppClasses(classes, testServices()); }
+// The app's behaviours, the classes given their roles as the real content's table says.
+WidgetWorld::WidgetWorld() {
+  registerAppClasses(classes, testServices());
+  assignClasses(classes, RealApp::content()->tables);
+}
 
 void WidgetWorld::sound(const std::string& name, double seconds) {
   b.lib.sounds[name] = SoundDef{name, "sounds/" + name + ".ogg", seconds};
