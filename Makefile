@@ -44,9 +44,9 @@ sanitize: configure-asan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j$(JOBS)
 
-# Random events against the app for SECONDS (default 60); MONKEY_ARGS adds --seed, --arch ARM, ...
+# Random events against the app for MONKEY_SECONDS (default 60); MONKEY_ARGS adds --seed, --arch ARM, ...
 monkey: build
-	scripts/monkey --morur $(BUILD_DIR)/morur --seconds $(or $(SECONDS),60) $(MONKEY_ARGS)
+	scripts/monkey --morur $(BUILD_DIR)/morur --seconds $(or $(MONKEY_SECONDS),60) $(MONKEY_ARGS)
 
 bench: configure
 	ninja -C $(BUILD_DIR) morur_bench

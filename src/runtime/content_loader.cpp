@@ -234,10 +234,13 @@ class Loader {
         unreadable_.push_back(path);
         continue;
       }
+      // A file that does not parse cannot be used either: what follows from it is folded under it.
       auto doc = parseContentJson(path, *text, errors_);
-      if (!doc) continue;
       Spot spot = at(path);
-      if (!expectObject(*doc, spot)) continue;
+      if (!doc || !expectObject(*doc, spot)) {
+        unreadable_.push_back(path);
+        continue;
+      }
       checkKeys(*doc, {"tables", "templates", "symbols", "generate"}, spot);
       if (doc->contains("tables")) readTables((*doc)["tables"], spot.key("tables"), defs_);
       if (doc->contains("templates")) readTemplates((*doc)["templates"], spot.key("templates"), defs_);
@@ -671,7 +674,7 @@ class Loader {
   std::map<std::string, std::string> symbolFile_;  // symbol id -> the file that defined it
   Budget budget_;
   std::unordered_map<const SymbolDef*, std::vector<Spot>> spots_;
-  std::vector<std::string> unreadable_;  // symbol files the manifest names that cannot be read
+  std::vector<std::string> unreadable_;  // symbol files the manifest names that cannot be read or parsed
 };
 
 }  // namespace

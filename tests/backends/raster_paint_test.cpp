@@ -156,11 +156,12 @@ TEST(Screenshot, WritesTheStageAtItsSizeOrAnyOther) {
   EXPECT_EQ(img.width, 50);
   std::remove(file.c_str());
 
-  // A failed write says why. (Running as root, a permission cannot be refused here.)
+  // A failed write says why. (sysfs refuses a new file even to root.)
   const std::pair<std::string, std::string> failures[] = {
       {"/nonexistent-dir/x.png", "cannot write /nonexistent-dir/x.png: no such folder /nonexistent-dir"},
       {dir, "cannot write " + dir + ": " + dir + " is a folder"},
       {"/dev/full", "cannot write /dev/full: no space left on the device"},
+      {"/sys/x.png", "cannot write /sys/x.png: no permission to write /sys/x.png"},
   };
   for (const auto& [target, reason] : failures) {
     EXPECT_FALSE(writeScreenshot(*s.w.stage, target, error)) << target;
