@@ -259,7 +259,9 @@ void DragDrop::submitHandler() {
     if (!isCorrect_) placed.right = int(score_);
     tellPopup(isCorrect_ ? "right" : "outOfTries", placed);
   } else {
-    if (placed.wrong == 0) container_->stage().playEffect("right");  // wrong cards sound as they go home
+    // The right cards sound now, with their ticks; the wrong ones as they go home after their marks.
+    if (placed.right > 0) container_->stage().playEffect("right");
+    if (placed.wrong > 0 && markSeconds() <= 0) container_->stage().playEffect("wrong");
     tellPopup(tries() == -1 ? "notYetUnlimited" : "notYet", placed);
   }
 }
