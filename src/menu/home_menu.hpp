@@ -1,9 +1,9 @@
-// HomeMenu (class Symbol22copy_505, placed on the root's home page as `menu`): the whole home page.
-// Each frame is one screen: 1 the title, 2 the subject chooser with the carousel, from 3 the page
-// book's lesson lists (thirty of them), then the about and details screens ("darbare", "moshakhasat").
-// Depends on: the navigation the app hands it (the root's transition), catalogue. The menu never plays: every
-// way into a frame is a go-and-stop or a step forward, so only frame 1's action stops it; each action wires
-// its buttons.
+// HomeMenu (the role of class Symbol22copy_505 in the content's table of classes, placed on the root's home
+// page as `menu`): the whole home page. Each frame is one screen: 1 the title, 2 the subject chooser with the
+// carousel, from 3 the page book's lesson lists (thirty of them), then the about and details screens
+// ("darbare", "moshakhasat"). Depends on: the navigation the app hands it (the root's transition), catalogue.
+// The menu never plays: every way into a frame is a go-and-stop or a step forward, so only frame 1's action
+// stops it; each action wires its buttons.
 #pragma once
 
 #include <functional>

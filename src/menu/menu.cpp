@@ -2,8 +2,10 @@
 // frame actions use, so the content cannot drift from the code without a load error.
 #include "menu/menu.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "book/roles.hpp"
 #include "menu/catalogue.hpp"
 #include "menu/home_menu.hpp"
 #include "menu/subject_carousel.hpp"
@@ -14,10 +16,11 @@ namespace {
 
 constexpr int kCarouselMinFrames = 90;
 
-void addMenuChildren(const PageBook& book, std::vector<ChildRequirement>& needs) {
+void addMenuChildren(const std::string& menuClass, const PageBook& book,
+                     std::vector<ChildRequirement>& needs) {
   using namespace catalogue;
   auto need = [&](int frame, const std::string& name, const std::string& why) {
-    needs.push_back({kHomeMenuClass, frame, frame, name, why});
+    needs.push_back({menuClass, frame, frame, name, why});
   };
   for (const char* b : {"playb", "darbara", "moshakhasat"}) need(kTitleFrame, b, "the title screen wires it");
   need(kChooserFrame, "back", "the subject chooser wires it");
@@ -35,11 +38,11 @@ void addMenuChildren(const PageBook& book, std::vector<ChildRequirement>& needs)
   need(second, "back24", "the information screen on frame " + std::to_string(second) + " wires it");
 }
 
-void addCarouselChildren(ContentChecks& checks) {
+void addCarouselChildren(const std::string& carouselClass, std::vector<ChildRequirement>& needs) {
   for (const auto& stop : SubjectCarousel::stops()) {
     const std::string why = "the carousel's stop on frame " + std::to_string(stop.frame) + " wires it";
     auto need = [&](std::string_view name) {
-      checks.requiredChildren.push_back({kCarouselClass, stop.frame, stop.frame, std::string(name), why});
+      needs.push_back({carouselClass, stop.frame, stop.frame, std::string(name), why});
     };
     need(stop.subject);
     if (stop.next.kind != SubjectCarousel::Move::Kind::None) need(stop.next.button);
@@ -112,20 +115,26 @@ void checkCarouselSymbol(const SymbolDef& s, const PageBook& book, std::vector<C
 }  // namespace
 
 void registerMenuClasses(ClassRegistry& registry, const Services& services) {
-  registry.add<HomeMenu>(kHomeMenuClass, services);
-  registry.add<SubjectCarousel>(kCarouselClass);
+  registry.addRole<HomeMenu>(kHomeMenuRole, services);
+  registry.addRole<SubjectCarousel>(kCarouselRole);
 }
 
 void addMenuChecks(ContentChecks& checks) {
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
-    addMenuChildren(PageBook::of(lib), needs);
+    const PageBook book = PageBook::of(lib);
+    for (const auto& cls : classesOfRole(lib.tables, kHomeMenuRole)) addMenuChildren(cls, book, needs);
+    for (const auto& cls : classesOfRole(lib.tables, kCarouselRole)) addCarouselChildren(cls, needs);
   });
-  addCarouselChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const PageBook book = PageBook::of(lib);
+    const auto menus = classesOfRole(lib.tables, kHomeMenuRole),
+               carousels = classesOfRole(lib.tables, kCarouselRole);
+    auto has = [](const std::vector<std::string>& v, const std::string& c) {
+      return std::find(v.begin(), v.end(), c) != v.end();
+    };
     for (const auto& [id, s] : lib.symbols) {
-      if (s->className == kHomeMenuClass) checkMenuSymbol(*s, book, errors);
-      if (s->className == kCarouselClass) checkCarouselSymbol(*s, book, errors);
+      if (has(menus, s->className)) checkMenuSymbol(*s, book, errors);
+      if (has(carousels, s->className)) checkCarouselSymbol(*s, book, errors);
     }
   });
 }

@@ -9,8 +9,9 @@
 
 namespace morur {
 
-inline constexpr const char* kHomeMenuClass = "Symbol22copy_505";
-inline constexpr const char* kCarouselClass = "Symbol20copy_552";
+// The roles the content's table of classes gives the home menu's and the carousel's class.
+inline constexpr const char* kHomeMenuRole = "HomeMenu";
+inline constexpr const char* kCarouselRole = "SubjectCarousel";
 
 // Registers the home menu and the subject carousel.
 void registerMenuClasses(ClassRegistry& registry, const Services& services);

@@ -1,5 +1,5 @@
-// SubjectCarousel (class Symbol20copy_552, placed on the subject chooser as `entekhabedars`): turns
-// through the ten subjects. Its 19 stop frames (1 and every fifth frame to 90) show one subject each
+// SubjectCarousel (the role of class Symbol20copy_552, placed on the subject chooser as `entekhabedars`):
+// turns through the ten subjects. Its 19 stop frames (1 and every fifth frame to 90) show one subject each
 // with its subject button and its next and before buttons; the frames between them hold the turning
 // animation and have no action. Frames 1-45 run through the subjects forward, 50-90 back to farsi.
 // A pupil also turns it by hand: a horizontal swipe over it turns one subject that way (a finger

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/clip.hpp"
@@ -34,11 +35,18 @@ class ClassRegistry {
   void addFamily(const std::vector<std::string>& members, const Context&... context) {
     for (const auto& m : members) add<T>(m, context...);
   }
-  // A role: instances of T, built as T(stage, def, settings, context...).
+  // A role: instances of T, built as T(stage, def, settings, context...), or as T(stage, def,
+  // context...) when T takes no settings.
   template <class T, class... Context>
   void addRole(const std::string& role, const Context&... context) {
     roles_[role] = [&context...](Stage& s, const SymbolDef& d, const RoleSettings& settings) {
-      return std::make_shared<T>(s, d, settings, context...);
+      if constexpr (std::is_constructible_v<T, Stage&, const SymbolDef&, const RoleSettings&,
+                                            const Context&...>) {
+        return std::make_shared<T>(s, d, settings, context...);
+      } else {
+        (void)settings;
+        return std::make_shared<T>(s, d, context...);
+      }
     };
   }
   void addRole(const std::string& role, RoleFactory f) { roles_[role] = std::move(f); }

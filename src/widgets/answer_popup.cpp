@@ -1,10 +1,12 @@
 #include "widgets/answer_popup.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "book/navigation.hpp"
+#include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
-#include "widgets/members.hpp"
 
 namespace morur {
 
@@ -35,18 +37,44 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to) 
 
 }  // namespace
 
-const std::vector<AnswerPopup::Member>& AnswerPopup::members() {
-  using S = Step;
-  static const std::vector<Member> table{
-      {"gavab_174", {{"b3", {S::StopAllSounds, S::Close, S::NextPage}}}},
-      {"gavabcopy7_218", {{"bazgasht11", {S::Close}}}},
-      {"gavabcopy_155", {{"b3", {S::Close, S::NextPage}}, {"b2", {S::Close, S::ResetItems}}}},
-  };
-  return table;
+bool AnswerPopup::Member::resetsItems() const {
+  for (const auto& b : solvedButtons) {
+    for (Step s : b.steps) {
+      if (s == Step::ResetItems) return true;
+    }
+  }
+  return false;
 }
 
-const AnswerPopup::Member* AnswerPopup::memberFor(const std::string& className) {
-  return findMember(members(), className);
+std::optional<AnswerPopup::Member> AnswerPopup::read(const RoleSettings& settings, std::string& error) {
+  static constexpr std::pair<std::string_view, Step> kSteps[] = {{"stopSounds", Step::StopAllSounds},
+                                                                 {"close", Step::Close},
+                                                                 {"next", Step::NextPage},
+                                                                 {"resetItems", Step::ResetItems}};
+  Member m;
+  auto buttons = settings.find("buttons");
+  for (const std::string& text : buttons == settings.end() ? Value::List{} : buttons->second.list()) {
+    std::istringstream words(text);
+    Button b;
+    words >> b.name;
+    for (std::string w; words >> w;) {
+      auto it =
+          std::find_if(std::begin(kSteps), std::end(kSteps), [&](const auto& s) { return s.first == w; });
+      if (it == std::end(kSteps)) {
+        error = "the answer popup's button " + quoted(text) + " has the step " + quoted(w) +
+                "; the steps are stopSounds, close, next and resetItems";
+        return std::nullopt;
+      }
+      b.steps.push_back(it->second);
+    }
+    if (b.steps.empty()) {
+      error = "the answer popup's button " + quoted(text) +
+              " must read NAME STEP... (stopSounds, close, next, resetItems)";
+      return std::nullopt;
+    }
+    m.solvedButtons.push_back(std::move(b));
+  }
+  return m;
 }
 
 const AnswerPopup::Button& AnswerPopup::closeButton() {
@@ -54,9 +82,12 @@ const AnswerPopup::Button& AnswerPopup::closeButton() {
   return b1;
 }
 
-AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const Services& services)
-    : Clip(stage, def), navigation_(services.navigation), member_(memberFor(def.className)) {
-  if (!member_) member_ = &members().front();  // registered under a name outside the table
+AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
+                         const Services& services)
+    : Clip(stage, def), navigation_(services.navigation) {
+  std::string error;
+  // The content checks reported a member that does not read; such a popup attaches only `b1`.
+  member_ = read(settings, error).value_or(Member{});
   addListener(kAnswerChecked, {this, "showOutcome"}, [this](Event&) {
     if (currentFrame() == kResultFrame) showOutcome(field("outcome").toText());
   });
@@ -70,7 +101,7 @@ void AnswerPopup::frameAction(int frame) {
     showOutcome(kOutcomeChecked);
   } else if (frame == kSolvedFrame) {
     stage().playEffect("solved");
-    for (const Button& b : member_->solvedButtons) attach(b);
+    for (const Button& b : member_.solvedButtons) attach(b);
   }
 }
 

@@ -14,11 +14,13 @@
 // stay done.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "book/navigation.hpp"
+#include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
@@ -45,19 +47,21 @@ class AnswerPopup : public Clip {
     ResetItems,     // each of the twelve markers goes to frame 1 and stops, MOR1 first
   };
   struct Button {
-    std::string_view name;
+    std::string name;
     std::vector<Step> steps;  // run in this order within one click
   };
   struct Member {
-    std::string_view className;
     std::vector<Button> solvedButtons;  // attached by frame 3, in this order
+    bool resetsItems() const;
   };
-  static const std::vector<Member>& members();
-  static const Member* memberFor(const std::string& className);
+  static constexpr const char* kRole = "AnswerPopup";
+  // The member its class's settings describe: `buttons`, a list of texts "NAME STEP...", each step
+  // one of stopSounds, close, next, resetItems. Nothing, with `error` set, when a text does not read so.
+  static std::optional<Member> read(const RoleSettings& settings, std::string& error);
   // The result frame's close button, the same in every member.
   static const Button& closeButton();
 
-  AnswerPopup(Stage& stage, const SymbolDef& def, const Services& services);
+  AnswerPopup(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
 
  protected:
   void frameAction(int frame) override;
@@ -70,7 +74,7 @@ class AnswerPopup : public Clip {
   void resetItems();
 
   const Navigation& navigation_;
-  const Member* member_;
+  Member member_;
 };
 
 class StarMarker : public Clip {

@@ -15,19 +15,43 @@ namespace morur {
 namespace {
 
 // The popup whose solved frame resets the twelve items.
-constexpr std::string_view kResettingMember = "gavabcopy_155";
+// The answer popups the content's table of classes describes, in its order; a class whose settings
+// do not read is reported to `errors` (when given) and left out.
+using Popups = std::vector<std::pair<std::string, AnswerPopup::Member>>;
 
-void addMemberChildren(ContentChecks& checks) {
-  auto need = [&](std::string_view cls, int frame, std::string_view name, const std::string& why) {
-    checks.requiredChildren.push_back({std::string(cls), frame, frame, std::string(name), why});
-  };
-  for (const auto& m : AnswerPopup::members()) {
-    need(m.className, AnswerPopup::kResultFrame, AnswerPopup::closeButton().name,
-         "the answer popup's result frame 2 attaches its close button");
-    for (const auto& b : m.solvedButtons) {
-      need(m.className, AnswerPopup::kSolvedFrame, b.name, "the answer popup's solved frame 3 attaches it");
+Popups popupsOf(const ContentLibrary& lib, std::vector<ContentError>* errors) {
+  Popups out;
+  for (const auto& [cls, settings] : roleSettings(lib.tables, AnswerPopup::kRole)) {
+    std::string error;
+    if (auto m = AnswerPopup::read(settings, error)) {
+      out.emplace_back(cls, *m);
+    } else if (errors) {
+      errors->push_back({lib.tables.at(kClassTable).file, "", 0, "tables.classes",
+                         "the class " + quoted(cls) + ": " + error});
     }
   }
+  return out;
+}
+
+const AnswerPopup::Member* popupOf(const Popups& popups, const std::string& cls) {
+  for (const auto& [c, m] : popups) {
+    if (c == cls) return &m;
+  }
+  return nullptr;
+}
+
+void addMemberChildren(ContentChecks& checks) {
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& [cls, m] : popupsOf(lib, nullptr)) {
+      needs.push_back({cls, AnswerPopup::kResultFrame, AnswerPopup::kResultFrame,
+                       AnswerPopup::closeButton().name,
+                       "the answer popup's result frame 2 attaches its close button"});
+      for (const auto& b : m.solvedButtons) {
+        needs.push_back({cls, AnswerPopup::kSolvedFrame, AnswerPopup::kSolvedFrame, b.name,
+                         "the answer popup's solved frame 3 attaches it"});
+      }
+    }
+  });
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     const std::string why = "the leave confirmation's asking frame 2 attaches it";
     for (const auto& cls : classesOfRole(lib.tables, LeaveConfirm::kRole)) {
@@ -46,10 +70,11 @@ void addMemberChildren(ContentChecks& checks) {
   });
 }
 
-void checkFrames(const SymbolDef& s, const std::set<std::string>& leaves, std::vector<ContentError>& errors) {
+void checkFrames(const SymbolDef& s, const Popups& popups, const std::set<std::string>& leaves,
+                 std::vector<ContentError>& errors) {
   int needed = 0;
   std::string what;
-  if (AnswerPopup::memberFor(s.className)) {
+  if (popupOf(popups, s.className)) {
     needed = AnswerPopup::kSolvedFrame;
     what = "an answer popup needs 3 frames (1 closed, 2 result, 3 solved)";
   } else if (leaves.count(s.className)) {
@@ -99,8 +124,12 @@ void checkItems(const SymbolDef& asli, std::vector<ContentError>& errors) {
   }
 }
 
-void checkRoot(const SymbolDef& root, const std::vector<std::string>& leaveClasses,
+void checkRoot(const SymbolDef& root, const Popups& popups, const std::vector<std::string>& leaveClasses,
                std::vector<ContentError>& errors) {
+  std::string popupNames;
+  for (size_t i = 0; i < popups.size(); ++i) {
+    popupNames += (i == 0 ? "" : i + 1 == popups.size() ? " or " : ", ") + popups[i].first;
+  }
   const std::set<std::string> leaves(leaveClasses.begin(), leaveClasses.end());
   std::string leaveNames;
   for (const auto& c : leaveClasses) leaveNames += (leaveNames.empty() ? "" : " or ") + c;
@@ -114,8 +143,9 @@ void checkRoot(const SymbolDef& root, const std::vector<std::string>& leaveClass
                (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
                       : ", not an inline graphic")});
     };
-    if (p.name == "gavab" && !AnswerPopup::memberFor(cls)) {
-      wrong("an answer popup (class gavab_174, gavabcopy7_218 or gavabcopy_155)");
+    const AnswerPopup::Member* popup = popupOf(popups, cls);
+    if (p.name == "gavab" && !popup) {
+      wrong("an answer popup (class " + popupNames + ")");
     } else if (p.name == "tark" && !leaves.count(cls)) {
       wrong("a leave confirmation (class " + leaveNames + ")");
     } else if (p.name == "asli") {
@@ -134,12 +164,12 @@ void checkRoot(const SymbolDef& root, const std::vector<std::string>& leaveClass
         break;
       }
     }
-    if (p.name == "gavab" && cls == kResettingMember) {
+    if (p.name == "gavab" && popup && popup->resetsItems()) {
       for (int f = p.from; f <= p.to; ++f) {
         if (root.placedOn("asli", f)) continue;
         errors.push_back({root.file, root.id, f, "children",
-                          "no child named \"asli\" on frame " + std::to_string(f) +
-                              ": the answer popup gavabcopy_155 placed here resets its twelve items"});
+                          "no child named \"asli\" on frame " + std::to_string(f) + ": the answer popup " +
+                              cls + " placed here resets its twelve items"});
         break;
       }
     }
@@ -149,7 +179,7 @@ void checkRoot(const SymbolDef& root, const std::vector<std::string>& leaveClass
 }  // namespace
 
 void registerPopupClasses(ClassRegistry& registry, const Services& services) {
-  for (const auto& m : AnswerPopup::members()) registry.add<AnswerPopup>(std::string(m.className), services);
+  registry.addRole<AnswerPopup>(AnswerPopup::kRole, services);
   registry.addRole<LeaveConfirm>(LeaveConfirm::kRole, services);
   registry.add<StarMarker>(kStarMarkerClass);
 }
@@ -157,11 +187,12 @@ void registerPopupClasses(ClassRegistry& registry, const Services& services) {
 void addPopupChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
+    const Popups popups = popupsOf(lib, &errors);
     const auto leaveClasses = classesOfRole(lib.tables, LeaveConfirm::kRole);
     const std::set<std::string> leaves(leaveClasses.begin(), leaveClasses.end());
     for (const auto& [id, s] : lib.symbols) {
-      checkFrames(*s, leaves, errors);
-      if (s->className == "AppRoot") checkRoot(*s, leaveClasses, errors);
+      checkFrames(*s, popups, leaves, errors);
+      if (s->className == "AppRoot") checkRoot(*s, popups, leaveClasses, errors);
     }
   });
 }

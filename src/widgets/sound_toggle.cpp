@@ -1,9 +1,6 @@
 #include "widgets/sound_toggle.hpp"
 
-#include <array>
-
 #include "runtime/stage.hpp"
-#include "widgets/members.hpp"
 
 namespace morur {
 

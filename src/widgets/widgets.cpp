@@ -27,9 +27,6 @@ Toggles togglesOf(const ContentLibrary& lib) {
 }
 
 void addChildren(ContentChecks& checks) {
-  auto need = [&](std::string_view cls, int from, int to, std::string_view name, const std::string& why) {
-    checks.requiredChildren.push_back({std::string(cls), from, to, std::string(name), why});
-  };
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
     for (const auto& cls : togglesOf(lib)) {
       needs.push_back({cls, SoundToggle::kOnFrame, SoundToggle::kOnFrame, "seda1",
@@ -40,12 +37,18 @@ void addChildren(ContentChecks& checks) {
           {cls, SoundToggle::kOnFrame, SoundToggle::kOffFrame, "equalizer", "every toggle click moves it"});
     }
   });
-  for (const char* name : {"main", "paper"}) {
-    need(PlayOnce::kClassName, 1, PlayOnce::kLastFrame, name, "it is part of the animation's content");
-  }
-  for (const auto& name : Board::childNames()) {
-    need(Board::kClassName, 1, 1, name, "the board holds it on its frame 1");
-  }
+  checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
+    for (const auto& cls : classesOfRole(lib.tables, PlayOnce::kRole)) {
+      for (const char* name : {"main", "paper"}) {
+        needs.push_back({cls, 1, PlayOnce::kLastFrame, name, "it is part of the animation's content"});
+      }
+    }
+    for (const auto& cls : classesOfRole(lib.tables, Board::kRole)) {
+      for (const auto& name : Board::childNames()) {
+        needs.push_back({cls, 1, 1, std::string(name), "the board holds it on its frame 1"});
+      }
+    }
+  });
 }
 
 void frameError(const SymbolDef& s, std::vector<ContentError>& errors, const std::string& message) {
@@ -87,8 +90,16 @@ void checkMascot(const SymbolDef& s, std::vector<ContentError>& errors) {
 // The closing frame of each class the content gives the closing animation role.
 using Closings = std::map<std::string, int>;
 
-void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& closings, const Toggles& mascots,
-                 std::vector<ContentError>& errors) {
+// The classes of each role a check asks about.
+struct Roles {
+  Toggles toggles, mascots, loops, plays;
+  Closings closings;
+};
+
+void checkSymbol(const SymbolDef& s, const Roles& roles, std::vector<ContentError>& errors) {
+  const Toggles& toggles = roles.toggles;
+  const Toggles& mascots = roles.mascots;
+  const Closings& closings = roles.closings;
   const std::string& cls = s.className;
   if (toggles.count(cls)) checkToggle(s, errors);
   if (mascots.count(cls)) checkMascot(s, errors);
@@ -98,10 +109,8 @@ void checkSymbol(const SymbolDef& s, const Toggles& toggles, const Closings& clo
                    std::to_string(it->second) + ")",
                errors);
   }
-  if (cls == EndlessLoop::kClassName)
-    needFrames(s, EndlessLoop::kLastFrame, "the loop " + quoted(cls), errors);
-  if (cls == PlayOnce::kClassName)
-    needFrames(s, PlayOnce::kLastFrame, "the animation " + quoted(cls), errors);
+  if (roles.loops.count(cls)) needFrames(s, EndlessLoop::kLastFrame, "the loop " + quoted(cls), errors);
+  if (roles.plays.count(cls)) needFrames(s, PlayOnce::kLastFrame, "the animation " + quoted(cls), errors);
   if (cls == CompletionGate::kClassName && s.frames != CompletionGate::kFrames) {
     frameError(
         s, errors,
@@ -158,24 +167,29 @@ void registerWidgetClasses(ClassRegistry& registry, const Services& services) {
   registry.add<StateClip>(StateClip::kClassName);
   registry.addRole<MascotIdle>(MascotIdle::kRole);
   registry.addRole<ClosingAnimation>(ClosingAnimation::kRole);
-  registry.add<EndlessLoop>(EndlessLoop::kClassName);
-  registry.add<PlayOnce>(PlayOnce::kClassName);
-  registry.add<Board>(Board::kClassName);
+  registry.addRole<EndlessLoop>(EndlessLoop::kRole);
+  registry.addRole<PlayOnce>(PlayOnce::kRole);
+  registry.addRole<Board>(Board::kRole);
   registry.add<CompletionGate>(CompletionGate::kClassName, services);
 }
 
 void addWidgetChecks(ContentChecks& checks) {
   addChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
-    const Toggles toggles = togglesOf(lib);
-    Closings closings;
+    Roles roles;
+    roles.toggles = togglesOf(lib);
     for (const auto& [cls, settings] : roleSettings(lib.tables, ClosingAnimation::kRole)) {
-      closings[cls] = ClosingAnimation::closingFrame(settings);
+      roles.closings[cls] = ClosingAnimation::closingFrame(settings);
     }
-    const auto mascotClasses = classesOfRole(lib.tables, MascotIdle::kRole);
-    const Toggles mascots(mascotClasses.begin(), mascotClasses.end());
-    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, toggles, closings, mascots, errors);
-    if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, toggles, errors);
+    auto setOf = [&](const char* role) {
+      auto names = classesOfRole(lib.tables, role);
+      return Toggles(names.begin(), names.end());
+    };
+    roles.mascots = setOf(MascotIdle::kRole);
+    roles.loops = setOf(EndlessLoop::kRole);
+    roles.plays = setOf(PlayOnce::kRole);
+    for (const auto& [id, s] : lib.symbols) checkSymbol(*s, roles, errors);
+    if (const SymbolDef* root = lib.find(lib.rootSymbol)) checkRootMusic(*root, roles.toggles, errors);
   });
 }
 

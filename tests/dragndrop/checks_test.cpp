@@ -183,11 +183,11 @@ TEST(ExerciseChecks, TheTableOfClassesNamesRolesTheAppHas) {
   const ContentFault faults[] = {
       {"a misspelt role", "classes.json", "[\"dragndrop1copy_216\", \"ExercisePage\",",
        "[\"dragndrop1copy_216\", \"ExercisePages\",",
-       "classes.json: field tables.classes.rows[16]: the class \"dragndrop1copy_216\" is given the role "
+       "classes.json: field tables.classes.rows[24]: the class \"dragndrop1copy_216\" is given the role "
        "\"ExercisePages\", which the app does not have"},
       {"a class twice", "classes.json", "[\"dragndrop1copy_216\", \"ExercisePage\",",
        "[\"dragndrop1_212\", \"ExercisePage\",",
-       "field tables.classes.rows[16]: the class \"dragndrop1_212\" is given a role twice"},
+       "field tables.classes.rows[24]: the class \"dragndrop1_212\" is given a role twice"},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
   for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());

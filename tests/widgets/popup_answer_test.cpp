@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_root.hpp"
+#include "book/roles.hpp"
+#include "support/real_app.hpp"
 #include "widgets/answer_popup.hpp"
 #include "widgets/popup_fixture.hpp"
 
@@ -13,10 +15,10 @@ namespace {
 constexpr int kPage = 40;
 
 TEST(AnswerPopup, ResultFrameClosesOnB1AndOpensAgainOnTheNextSubmit) {
-  for (const auto& m : AnswerPopup::members()) {
-    SCOPED_TRACE(std::string(m.className));
+  for (const auto& cls : classesOfRole(RealApp::content()->tables, AnswerPopup::kRole)) {
+    SCOPED_TRACE(cls);
     PopupWorld w;
-    w.answerPopup(std::string(m.className), kPage, kPage);
+    w.answerPopup(cls, kPage, kPage);
     w.startOn(kPage);
     Clip& gavab = *w.popup("gavab");
     EXPECT_EQ(gavab.currentFrame(), 1);
