@@ -53,6 +53,9 @@ void AppRoot::startTransition(int page) {
 
 void AppRoot::frameAction(int frame) {
   releaseMascotsExcept(frame);
+  // The keyboard reads every screen right to left, but the English lessons left to right.
+  const PageBook::Lesson* lesson = book_.lessonOn(frame);
+  stage().keyNavigation().setRightToLeft(!(lesson && lesson->subject && lesson->subject->id == "english"));
   if (frame == PageBook::kStartPage) {
     startPageAction();
   } else if (book_.isLesson(frame)) {

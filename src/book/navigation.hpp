@@ -42,6 +42,11 @@ class Navigation {
   virtual bool completed(const Node& from, int item) const = 0;
 };
 
+// What an exercise tells the root's answer popup `gavab` after each submit: it writes the fields
+// `outcome` ("incomplete", "notYet", "notYetUnlimited", "outOfTries" or "right"), `placed`, `right`,
+// `max` and `tries` onto the popup and dispatches this event on it.
+inline constexpr const char* kAnswerChecked = "answerChecked";
+
 // What the app hands every behaviour it registers: the navigation and the page book.
 struct Services {
   const Navigation& navigation;

@@ -160,6 +160,7 @@ void Target::init() {
     return;
   }
   el->setField("hasDrag", false);
+  el->dropSpot = true;  // a card carried by keys can be moved onto it
   visible = false;
   if (Exercise* e = exerciseOf(*this)) e->addSlot({el->weak_from_this(), el->name(), false});
 }

@@ -1,5 +1,8 @@
 #include "dragndrop/drag_drop.hpp"
 
+#include <algorithm>
+
+#include "dragndrop/card_marks.hpp"
 #include "dragndrop/components.hpp"
 #include "dragndrop/drag_drop_events.hpp"
 #include "dragndrop/exercise_page.hpp"
@@ -142,6 +145,7 @@ void DragDrop::dragStarted(Event& e) {
   container_->stage().stageNode().addListener(events::kMouseLeave, key("releaseDrag"),
                                               weakly(&DragDrop::releaseDrag));
   currentDrag_ = drag->name;
+  card_marks::unmark(*node);
   container_->bringToFront(*node);
   checkIfOnTarget(*drag);
 }
@@ -177,6 +181,7 @@ void DragDrop::checkIfTarget(Card& drag) {
     } else {
       exercise().setOnTarget(drag, true);
     }
+    container_->stage().playEffect("drop");
     applyDropHook(drag, *t);
     return;
   }
@@ -241,12 +246,57 @@ void DragDrop::refresh(Event&) { container_->stage().requestRedraw(); }
 void DragDrop::submitHandler() {
   if (activityFinished_) return;
   callHook(setup_->field("onSubmitFunction").toText(), {});
+  Placed placed = countPlaced();
   if (flag("checkCompleted") && !checkIfCompleted()) {
     showMessage("message1");
     callHook(setup_->field("onIncompleteFunction").toText(), {});
+    tellPopup("incomplete", placed);
     return;
   }
   checkResults();
+  if (activityFinished_) {
+    if (placed.wrong > 0) container_->stage().playEffect("wrong");
+    if (!isCorrect_) placed.right = int(score_);
+    tellPopup(isCorrect_ ? "right" : "outOfTries", placed);
+  } else {
+    // The right cards sound now, with their ticks; the wrong ones as they go home after their marks.
+    if (placed.right > 0) container_->stage().playEffect("right");
+    if (placed.wrong > 0 && markSeconds() <= 0) container_->stage().playEffect("wrong");
+    tellPopup(tries() == -1 ? "notYetUnlimited" : "notYet", placed);
+  }
+}
+
+bool DragDrop::liesWrong(const Card& drag) const {
+  for (const Slot& t : exercise().slots()) {
+    if (isOverlapping(drag, t) && !checkDragIsCorrect(drag, t)) return true;
+  }
+  return false;
+}
+
+DragDrop::Placed DragDrop::countPlaced() const {
+  Placed p;
+  for (const Card& d : exercise().cards()) {
+    bool on = false;
+    for (const Slot& t : exercise().slots()) on = on || isOverlapping(d, t);
+    if (!on || !d.onTarget) continue;
+    ++p.placed;
+    if (liesWrong(d)) {
+      ++p.wrong;
+    } else {
+      ++p.right;
+    }
+  }
+  return p;
+}
+
+void DragDrop::tellPopup(const char* outcome, const Placed& placed) {
+  container_->answerChecked(outcome, placed.placed, placed.right, getMaxScore(), triesCount_);
+}
+
+double DragDrop::markSeconds() const { return std::max(0.0, setup_->field("markSeconds").toNumber()); }
+
+void DragDrop::mark(Card& drag, bool right) {
+  if (auto node = drag.node.lock()) card_marks::mark(*node, right);
 }
 
 bool DragDrop::checkIfCompleted() const { return allDragDropped(); }
@@ -271,15 +321,32 @@ void DragDrop::checkResults() {
 
 void DragDrop::showTurnResults() {
   isCorrect_ = true;
+  // With marks, every placed card shows whether it lies right for a moment before the wrong ones
+  // go home; the flags change at once, only the move waits (and their dragging stays off till then).
+  double wait = markSeconds();
+  std::vector<std::string> marked, wrong;
+  if (wait > 0) {
+    for (Card& d : exercise().cards()) {
+      if (!d.onTarget) continue;
+      mark(d, !liesWrong(d));
+      marked.push_back(d.name);
+    }
+  }
   for (Card& d : exercise().cards()) {
     for (Slot& t : exercise().slots()) {
       if (!isOverlapping(d, t) || checkDragIsCorrect(d, t)) continue;
-      moveHome(d);
+      if (wait <= 0) {
+        moveHome(d);
+      } else if (std::find(wrong.begin(), wrong.end(), d.name) == wrong.end()) {
+        wrong.push_back(d.name);
+        setDragging(d, false);
+      }
       exercise().setOccupied(t, false);
       exercise().setOnTarget(d, false);
       isCorrect_ = false;
     }
   }
+  if (wait > 0) afterMarks(wait, marked, wrong);
   if (isCorrect_ && allDragDropped()) {
     triesCount_ = tries();
     score_ = getMaxScore();
@@ -302,14 +369,25 @@ bool DragDrop::allDragDropped() const {
 
 void DragDrop::showResults() {
   isCorrect_ = true;
+  bool marks = markSeconds() > 0;
+  std::vector<std::string> ticked;
   for (Card& d : exercise().cards()) {
+    bool on = false, wrongHere = false;
     for (Slot& t : exercise().slots()) {
       if (!isOverlapping(d, t)) continue;
+      on = true;
       if (checkDragIsCorrect(d, t)) {
         score_ += 1;
       } else {
         isCorrect_ = false;
+        wrongHere = true;
       }
+    }
+    // A card that was wrong keeps its cross on its way to the right answer and after; a right one
+    // shows its tick for a moment.
+    if (marks && on) {
+      mark(d, !wrongHere);
+      if (!wrongHere) ticked.push_back(d.name);
     }
     std::string cx = setting(d, "correctX").toText(), cy = setting(d, "correctY").toText();
     Value list = setting(d, "correctTargets");
@@ -323,8 +401,33 @@ void DragDrop::showResults() {
       moveHome(d);
     }
   }
+  if (marks) afterMarks(markSeconds(), ticked, {});
   DragDropEvents e(DragDropEvents::DND_FINISHED, true, true);
   container_->dispatch(e);
+}
+
+void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::vector<std::string> wrong) {
+  std::weak_ptr<DragDrop> self = weak_from_this();
+  Stage& s = container_->stage();
+  auto timer = std::make_shared<uint64_t>(0);
+  int resets = resets_;
+  *timer = s.addTimer(seconds, [self, marked, wrong, timer, resets, &s] {
+    s.cancelTimer(*timer);
+    auto c = self.lock();
+    if (!c) return;
+    for (const auto& name : marked) {
+      Card* d = c->exercise().card(name);
+      if (auto node = d ? d->node.lock() : nullptr) card_marks::unmark(*node);
+    }
+    if (c->tornDown_ || wrong.empty() || c->resets_ != resets) return;  // a reset sent them home
+    s.playEffect("wrong");
+    for (const auto& name : wrong) {
+      Card* d = c->exercise().card(name);
+      if (!d || d->onTarget) continue;  // picked up and laid again meanwhile
+      c->moveHome(*d);
+      if (!c->flag("isTweening") && !c->activityFinished_) c->setDragging(*d, true);
+    }
+  });
 }
 
 int DragDrop::getMaxScore() const {
@@ -346,9 +449,11 @@ void DragDrop::activityCompleted(Event&) {
 // ---- reset
 
 void DragDrop::resetHandler() {
+  ++resets_;
   initDragndrop();
   bool gliding = flag("isTweening");
   for (Card& d : exercise().cards()) {
+    if (auto node = d.node.lock()) card_marks::unmark(*node);
     exercise().setOnTarget(d, false);
     moveHome(d);
     // A jump turns nothing back on, so without gliding the reset does it: an exercise that ended

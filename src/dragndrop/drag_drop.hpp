@@ -77,6 +77,21 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   void releaseDrag(Event& e);
   void refresh(Event& e);
 
+  // What the placed cards are worth before a submit is scored (the popup and the sounds tell it).
+  struct Placed {
+    int placed = 0, right = 0, wrong = 0;
+  };
+  Placed countPlaced() const;
+  // Whether the card overlaps a target that is not correct for it.
+  bool liesWrong(const Card& drag) const;
+  void tellPopup(const char* outcome, const Placed& placed);
+  // How long a submit's marks show before the wrong cards go home; 0 (the default): no marks.
+  double markSeconds() const;
+  void mark(Card& drag, bool right);
+  // After `seconds`: the marks of the cards `marked` go, and the cards `wrong` still off their
+  // slots go home.
+  void afterMarks(double seconds, std::vector<std::string> marked, std::vector<std::string> wrong);
+
   bool checkIfCompleted() const;
   void checkResults();
   void showTurnResults();
@@ -107,6 +122,7 @@ class DragDrop : public std::enable_shared_from_this<DragDrop> {
   std::optional<std::string> currentDrag_;
   std::string keySuffix_;
   bool tornDown_ = false;
+  int resets_ = 0;  // how many resets so far: a submit's delayed move home is dropped after one
 };
 
 }  // namespace morur

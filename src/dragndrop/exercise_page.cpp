@@ -93,4 +93,17 @@ void ExercisePage::activitySubmit() {
 
 void ExercisePage::activityIncomplete() { stage().debugLog("activityIncomplete"); }
 
+void ExercisePage::answerChecked(const std::string& outcome, int placed, int right, int max,
+                                 double triesLeft) {
+  Node* popup = navigation_.root(*this).findChild("gavab");
+  if (!popup) return;
+  popup->setField("outcome", outcome);
+  popup->setField("placed", placed);
+  popup->setField("right", right);
+  popup->setField("max", max);
+  popup->setField("tries", triesLeft);
+  Event e(kAnswerChecked);
+  popup->dispatch(e);
+}
+
 }  // namespace morur

@@ -49,6 +49,9 @@ class ExercisePage : public Clip {
   void activitySubmit();
   void activityIncomplete();
 
+  // After each submit: tells the root's answer popup how it went (kAnswerChecked), when there is one.
+  void answerChecked(const std::string& outcome, int placed, int right, int max, double triesLeft);
+
  protected:
   void frameAction(int frame) override;
 

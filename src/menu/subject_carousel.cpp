@@ -1,8 +1,12 @@
 #include "menu/subject_carousel.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "runtime/missing_child.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/stage.hpp"
 
 namespace morur {
 
@@ -38,9 +42,77 @@ constexpr std::array<SubjectCarousel::Stop, 19> kStops{{
     {90, "farsi", jump("nextfarsi1", "farsi"), none()},
 }};
 
+// Each subject's letter label, on one of its stop frames.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kLetters{{
+    {"farsi", "f"},
+    {"riazi", "r"},
+    {"olom", "o"},
+    {"arabi", "a"},
+    {"hedie", "h"},
+    {"ejtemai", "e"},
+    {"karvafanavari", "k"},
+    {"joghrafia", "j"},
+    {"tarikh", "t"},
+    {"english", "z"},
+}};
+
 }  // namespace
 
 const std::array<SubjectCarousel::Stop, 19>& SubjectCarousel::stops() { return kStops; }
+
+void SubjectCarousel::created() {
+  addListener(events::kMouseDown, {this, "swipeStart"}, [this](Event& e) { pressed(e); });
+  addListener(events::kMouseUp, {this, "swipeEnd"}, [this](Event& e) { released(e); });
+  std::weak_ptr<Node> self = weak_from_this();
+  HandlerKey arrows{this, "arrows"};
+  stage().application().addListener(events::kKeyDown, arrows, [self](Event& e) {
+    auto s = self.lock();
+    auto* key = dynamic_cast<KeyEvent*>(&e);
+    if (!s || !s->onStage() || !key) return;
+    auto& carousel = static_cast<SubjectCarousel&>(*s);
+    if (key->keyCode == keys::kLeft) carousel.turn(true);  // the next button stands on the left
+    if (key->keyCode == keys::kRight) carousel.turn(false);
+  });
+  addListener(events::kRemovedFromStage, {this, "leave"},
+              [this, arrows](Event&) { stage().application().removeListener(events::kKeyDown, arrows); });
+}
+
+void SubjectCarousel::pressed(const Event& e) {
+  auto* p = dynamic_cast<const PointerEvent*>(&e);
+  if (!p) return;
+  pressAt_ = {p->stageX, p->stageY};
+  pressing_ = true;
+  swiped_ = false;
+}
+
+void SubjectCarousel::released(const Event& e) {
+  auto* p = dynamic_cast<const PointerEvent*>(&e);
+  if (!p || !pressing_) return;
+  pressing_ = false;
+  double dx = p->stageX - pressAt_.x, dy = p->stageY - pressAt_.y;
+  if (std::abs(dx) < kSwipe || std::abs(dx) <= std::abs(dy)) return;
+  swiped_ = true;
+  turn(dx > 0);
+}
+
+void SubjectCarousel::turn(bool forward) {
+  const Stop* s = stopOn(currentFrame());
+  if (!s) return;
+  run(forward ? s->next : s->before);
+}
+
+void SubjectCarousel::turnToTappedDot() {
+  Node& bar = child("dots");
+  Rect box = bar.screenBounds();
+  if (box.empty()) return;
+  constexpr int kSubjects = int(kLetters.size());
+  int part = int((box.right() - stage().pointer().x) / (box.w / kSubjects));
+  part = std::clamp(part, 0, kSubjects - 1);
+  std::string_view subject = kStops[size_t(part)].subject;  // the forward half: one stop per subject
+  for (const auto& [s, letter] : kLetters) {
+    if (s == subject) stopAt(std::string(letter));
+  }
+}
 
 const SubjectCarousel::Stop* SubjectCarousel::stopOn(int frame) {
   for (const auto& s : kStops) {
@@ -54,7 +126,11 @@ void SubjectCarousel::frameAction(int frame) {
   if (!s) return;
   stop();
   std::string subject(s->subject);
-  child(subject).onClick(this, subject, [this, subject] { menu().stopAt(subject); });
+  child(subject).onClick(this, subject, [this, subject] {
+    if (swiped_) return;  // the end of a swipe, not a tap
+    menu().stopAt(subject);
+  });
+  if (Node* dots = findChild("dots")) dots->onClick(this, "dots", [this] { turnToTappedDot(); });
   wire(s->next);
   wire(s->before);
 }

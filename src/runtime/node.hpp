@@ -67,7 +67,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // the pointer through to what lies below.
   bool mouseEnabled = true;
   bool mouseChildren = true;
-  bool buttonMode = false;  // shows a hand pointer over it
+  bool buttonMode = false;  // shows a hand pointer over it; the keyboard focus stops on it
+  bool dropSpot = false;    // a place a node carried by keys can be moved onto (KeyNavigation)
 
   Affine localTransform() const { return Affine::fromParts(x, y, scaleX, scaleY, rotation); }
   Affine worldTransform() const;

@@ -15,7 +15,16 @@ namespace morur {
 
 namespace keys {
 inline constexpr int kBack = 4;  // the device Back key (Escape on a desktop)
-}
+// Navigation keys (KeyNavigation): the codes every backend maps its keys to.
+inline constexpr int kTab = 9;
+inline constexpr int kShiftTab = 0x10009;  // Tab with Shift held
+inline constexpr int kEnter = 13;
+inline constexpr int kSpace = 32;
+inline constexpr int kLeft = 37;
+inline constexpr int kUp = 38;
+inline constexpr int kRight = 39;
+inline constexpr int kDown = 40;
+}  // namespace keys
 
 class Platform {
  public:

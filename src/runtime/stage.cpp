@@ -144,6 +144,7 @@ void Stage::tick() {
   }
 
   mixer_.update(now());
+  keyNavigation_.refreshRing();
   if (dirty_) requestRedraw();
 }
 
@@ -259,7 +260,8 @@ Node* Stage::hitTarget(Point p) const {
   return hitIn(*root_, stageNode_->localTransform(), p, nullptr);
 }
 
-void Stage::pointerDown(Point p) {
+void Stage::pointerDown(Point p, bool fromKeys) {
+  if (!fromKeys) keyNavigation_.pointerPressed();
   pointer_ = p;
   Node* t = hitTarget(p);
   pressed_ = t ? t->weak_from_this() : std::weak_ptr<Node>();
@@ -295,18 +297,69 @@ void Stage::pointerUp(Point p) {
   }
 }
 
+void Stage::keyDown(int code) {
+  bool used = false;
+  guard("key navigation", [&] { used = keyNavigation_.handleKey(code); });
+  if (used) return;
+  KeyEvent e(events::kKeyDown, code);
+  application_->dispatch(e);
+}
+
 void Stage::pointerLeave() {
   PointerEvent e(events::kMouseLeave, pointer_.x, pointer_.y, false);
   stageNode_->dispatch(e);
 }
 
 void Stage::startDrag(Node& n) {
+  markDirty();
   dragged_ = n.weak_from_this();
   Point local = n.parent() ? n.parent()->worldTransform().inverted().apply(pointer_) : pointer_;
   dragOffset_ = {n.x - local.x, n.y - local.y};
 }
 
-void Stage::stopDrag() { dragged_.reset(); }
+void Stage::stopDrag() {
+  if (dragged_.lock()) markDirty();
+  dragged_.reset();
+}
+
+// A look of the content (`id`'s shape graphic, its rect added to `box`) on `node`, made on first use.
+static const Node* lookAround(Stage& stage, std::shared_ptr<Node>& node, const char* id, const Rect& box) {
+  const SymbolDef* def = stage.library().find(id);
+  const auto* shape = def ? std::get_if<ShapeGraphic>(&def->graphic) : nullptr;
+  if (!shape || box.empty()) return nullptr;
+  if (!node) node = std::make_shared<Node>(stage);
+  ShapeGraphic g = *shape;
+  g.box = {box.x + shape->box.x, box.y + shape->box.y, box.w + shape->box.w, box.h + shape->box.h};
+  const auto* now = std::get_if<ShapeGraphic>(&node->graphic());
+  if (!now || now->box.x != g.box.x || now->box.y != g.box.y || now->box.w != g.box.w ||
+      now->box.h != g.box.h) {
+    node->setGraphic(g);
+  }
+  return node.get();
+}
+
+const Node* Stage::liftShadow(const Node& n) {
+  if (dragged() != &n) return nullptr;
+  return lookAround(*this, liftShadow_, "LiftShadow", n.screenBounds());
+}
+
+const Node* Stage::spotHighlight(const Node& n) {
+  Node* d = dragged();
+  if (!d || !n.dropSpot || !n.overlaps(*d)) return nullptr;
+  // Only the first spot it overlaps, in tree order, as a drop would take it.
+  std::vector<Node*> stack{root_.get()};
+  while (!stack.empty()) {
+    Node* s = stack.back();
+    stack.pop_back();
+    if (!s || !s->visible) continue;
+    if (s->dropSpot && s->overlaps(*d)) {
+      if (s != &n) return nullptr;
+      break;
+    }
+    for (auto it = s->children_.rbegin(); it != s->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return lookAround(*this, spotHighlight_, "SpotHighlight", n.screenBounds());
+}
 
 void Stage::requestRedraw() {
   if (!render_) return;

@@ -16,6 +16,7 @@
 
 #include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
+#include "runtime/key_navigation.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/symbol.hpp"
@@ -85,7 +86,8 @@ class Stage {
   void runTimers(int64_t t);
 
   // ---- input (stage coordinates)
-  void pointerDown(Point p);
+  // A press; `fromKeys` when the keyboard focus presses (a real press takes the focus away).
+  void pointerDown(Point p, bool fromKeys = false);
   void pointerMove(Point p);
   void pointerUp(Point p);
   void pointerLeave();
@@ -96,6 +98,20 @@ class Stage {
   void startDrag(Node& n);
   void stopDrag();
   Node* dragged() const { return dragged_.lock().get(); }
+  // How a drag looks; only the drawing changes, positions, bounds and hit tests stay the nodes' own.
+  // The dragged node is drawn lifted: kLiftScale times its size about its centre, over a shadow (the
+  // content's `LiftShadow` graphic, its rect added to the node's box). The first drop spot it
+  // overlaps is drawn highlighted (`SpotHighlight`, the same way round the spot's box), above the
+  // spot and below what lies over it.
+  static constexpr double kLiftScale = 1.05;
+  // The shadow to draw under `n` while it is dragged (screen coordinates), else nullptr.
+  const Node* liftShadow(const Node& n);
+  // The highlight to draw over the drop spot `n` while a dragged node lies over it, else nullptr.
+  const Node* spotHighlight(const Node& n);
+  // A key press: the navigation keys move the focus or a carried node (KeyNavigation); every other
+  // key, and a navigation key it does not use now, goes to the application object as "keyDown".
+  void keyDown(int code);
+  KeyNavigation& keyNavigation() { return keyNavigation_; }
   // Redraw at once instead of at the next tick.
   void requestRedraw();
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
@@ -115,6 +131,13 @@ class Stage {
   // ---- services
   Platform& platform() { return platform_; }
   SoundMixer& mixer() { return mixer_; }
+  // Short effects the app starts from code (a drop, a submit, a solved exercise). The sound switch
+  // turns them off and on; frames' own sounds and the music are the mixer's.
+  void playEffect(const std::string& name) {
+    if (effectsOn_) mixer_.playSound(name);
+  }
+  void setEffectsOn(bool on) { effectsOn_ = on; }
+  bool effectsOn() const { return effectsOn_; }
   void debugLog(const std::string& line) { platform_.debugLog(line); }
   void trace(const std::string& line) { platform_.trace(line); }
   // A uniform number in [0, 1) from the runtime's random source.
@@ -177,9 +200,12 @@ class Stage {
   std::weak_ptr<Node> pressed_;
   std::weak_ptr<Node> dragged_;
   Point dragOffset_;
+  std::shared_ptr<Node> liftShadow_, spotHighlight_;
 
   std::function<void()> render_;
   bool dirty_ = true;
+  bool effectsOn_ = true;
+  KeyNavigation keyNavigation_{*this};
 
   std::mt19937_64 rng_{1};
   mutable std::mutex postedMutex_;

@@ -1,12 +1,41 @@
 #include "widgets/answer_popup.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
+#include "book/navigation.hpp"
 #include "runtime/content_loader.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
+
+namespace {
+
+// A whole number in Persian digits (۰ to ۹); nothing for a value that is no count (unset, NaN, huge).
+std::string persianNumber(double v) {
+  if (!std::isfinite(v) || std::abs(v) > 1e9) return "";
+  std::string ascii = std::to_string(static_cast<long long>(std::trunc(v)));
+  std::string out;
+  for (char c : ascii) {
+    if (c >= '0' && c <= '9') {
+      // U+06F0 + digit, in UTF-8: 0xDB 0xB0+digit
+      out += static_cast<char>(0xDB);
+      out += static_cast<char>(0xB0 + (c - '0'));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
 
 bool AnswerPopup::Member::resetsItems() const {
   for (const auto& b : solvedButtons) {
@@ -59,6 +88,9 @@ AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const RoleSettings&
   std::string error;
   // The content checks reported a member that does not read; such a popup attaches only `b1`.
   member_ = read(settings, error).value_or(Member{});
+  addListener(kAnswerChecked, {this, "showOutcome"}, [this](Event&) {
+    if (currentFrame() == kResultFrame) showOutcome(field("outcome").toText());
+  });
 }
 
 void AnswerPopup::frameAction(int frame) {
@@ -66,7 +98,9 @@ void AnswerPopup::frameAction(int frame) {
     stop();
   } else if (frame == kResultFrame) {
     attach(closeButton());
+    showOutcome(kOutcomeChecked);
   } else if (frame == kSolvedFrame) {
+    stage().playEffect("solved");
     for (const Button& b : member_.solvedButtons) attach(b);
   }
 }
@@ -75,6 +109,27 @@ void AnswerPopup::frameAction(int frame) {
 // across frames, keeps one handler, so one click runs the steps once.
 void AnswerPopup::attach(const Button& b) {
   child(std::string(b.name)).onClick(this, std::string(b.name), [this, &b] { run(b); });
+}
+
+void AnswerPopup::showOutcome(const std::string& outcome) {
+  for (const char* name : kOutcomes) {
+    bool shown = outcome == name;
+    for (const char* part : {"Title", "Line"}) {
+      Node* n = findChild(std::string(name) + part);
+      if (!n) continue;
+      n->visible = shown;
+      if (!shown) continue;
+      if (!n->hasField("template")) n->setField("template", n->text());
+      std::string text = n->field("template").toText();
+      for (const char* number : {"placed", "right", "max", "tries"}) {
+        std::string holder = std::string("_") + number;
+        if (text.find(holder) != std::string::npos)
+          replaceAll(text, holder, persianNumber(field(number).toNumber()));
+      }
+      n->setText(text);
+    }
+  }
+  stage().markDirty();
 }
 
 void AnswerPopup::run(const Button& b) {

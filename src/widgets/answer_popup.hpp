@@ -3,6 +3,10 @@
 // submit (its `b1` closes it), frame 3 solved, whose buttons are the member's: on to the next page
 // (with or without silencing every sound first), a plain close, or a close that also puts the twelve
 // star markers of the root's `asli` back on their frame 1.
+// The result frame says how the submit went: the exercise writes the outcome onto the popup as
+// fields and sends it "answerChecked" (kAnswerChecked); the popup shows that outcome's title and line
+// (children `<outcome>Title` and `<outcome>Line`, texts of the content) with the numbers filled in in
+// Persian digits.
 // Also StarMarker, the marker of one of those twelve items: it rests on frame 1 until the pupil taps
 // it, then plays on to its last frame (the lit star) and rests there until the popup resets it.
 // Depends on: runtime, and the navigation the app hands it (the root steps one page forward). Every step
@@ -29,6 +33,12 @@ class AnswerPopup : public Clip {
   // The twelve items of the root's `asli` that the reset addresses: MOR1..MOR12, each holding
   // `c12_mc`, which holds the marker `MOR1`.
   static constexpr int kItems = 12;
+
+  // The outcomes the result frame can show (the exercise sends kAnswerChecked with one of them in
+  // the field `outcome`; "right" goes on to the solved frame and needs no text here).
+  static constexpr const char* kOutcomeChecked = "checked";  // before the exercise tells
+  static constexpr const char* kOutcomes[] = {kOutcomeChecked, "incomplete", "notYet", "notYetUnlimited",
+                                              "outOfTries"};
 
   enum class Step {
     StopAllSounds,  // silence every sound playing now
@@ -58,6 +68,8 @@ class AnswerPopup : public Clip {
 
  private:
   void attach(const Button& b);
+  // Shows the outcome's title and line and hides the others' (on the result frame).
+  void showOutcome(const std::string& outcome);
   void run(const Button& b);
   void resetItems();
 

@@ -481,6 +481,39 @@ TEST_F(ContentFit, LessonSidesFit) {
   expectNone(f);
 }
 
+// The answer popup's result sheet in each outcome, reached as a pupil reaches it: page 5 (3 tries,
+// complete answers only) refused, not yet right, out of tries; page 10 (unlimited tries) not yet
+// right with only some cards laid.
+TEST_F(ContentFit, EveryAnswerPopupOutcomeFits) {
+  const std::string swapped =
+      "drag exercise.aval1 exercise.haftom1_target\ndrag exercise.dovom1 exercise.nohom1_target\n"
+      "drag exercise.sevom1 exercise.hashtom1_target\ndrag exercise.charom1 exercise.dahom1_target\n"
+      "drag exercise.panjom1 exercise.yazdahom1_target\ndrag exercise.sheshom1 exercise.davazdahom1_target\n";
+  const std::string again =
+      "wait 2\nclick gavab.b1\ndrag exercise.dovom1 exercise.nohom1_target\n"
+      "drag exercise.sevom1 exercise.hashtom1_target\nclick exercise.submit\n";
+  struct Case {
+    int page;
+    std::string lines;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {5, "drag exercise.aval1 exercise.haftom1_target\nclick exercise.submit\n", "incomplete"},
+      {5, swapped + "click exercise.submit\n", "notYet"},
+      {5, swapped + "click exercise.submit\n" + again + again, "outOfTries"},
+      {10, "drag exercise.aval1 exercise.hashtom1_target\nclick exercise.submit\n", "notYetUnlimited"},
+  };
+  Findings f;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    showAndCheck(c.page, c.lines + "tick\n", "page " + std::to_string(c.page) + " popup " + c.outcome, f);
+    const Node* title = checker_->find(std::string("gavab.") + c.outcome + "Title");
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->visible) << "the sheet shows this outcome";
+  }
+  expectNone(f);
+}
+
 TEST_F(ContentFit, OpenOverlaysAndPictureViewersFit) {
   Findings f;
   // The two menu members (pages 2 and 26); the help held open and played open (frame 17); the

@@ -415,8 +415,11 @@ TEST_F(DriverFixture, MalformedLinesStopTheRunWithTheirLineNumber) {
       {"drag btn", "wrong number of arguments (usage: drag PATH PATH2)"},
       {"drag btn nosuch", "no node at nosuch"},
       {"leave now", "wrong number of arguments (usage: leave)"},
-      {"key", "wrong number of arguments (usage: key back | key CODE)"},
-      {"key up", "bad number \"up\" for CODE (a whole number)"},
+      {"key", "wrong number of arguments (usage: key NAME | key CODE)"},
+      {"key upp",
+       "unknown key \"upp\" (a name: back, escape, tab, shift+tab, enter, space, left, right, up, down; or a "
+       "code)"},
+      {"key 1.5", "bad number \"1.5\" for CODE (a whole number)"},
       {"key 99999999999", "key code \"99999999999\" is out of range"},
       {"activate now", "wrong number of arguments (usage: activate)"},
       {"bytes 5", "bytes takes LOADED TOTAL or the word real"},

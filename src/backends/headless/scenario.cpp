@@ -1,6 +1,7 @@
 #include "backends/headless/scenario.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -283,14 +284,26 @@ class Runner {
   }
   void leave(const Tokens&) { stage().pointerLeave(); }
   void key(const Tokens& t) {
-    int code = keys::kBack;
-    if (t[1].text != "back") {
-      auto v = toInt(parseInteger(t[1], "CODE"));
-      if (!v) throw ScriptError("key code \"" + t[1].text + "\" is out of range");
-      code = *v;
+    static const std::pair<const char*, int> kNames[] = {
+        {"back", keys::kBack},          {"escape", keys::kBack}, {"tab", keys::kTab},
+        {"shift+tab", keys::kShiftTab}, {"enter", keys::kEnter}, {"space", keys::kSpace},
+        {"left", keys::kLeft},          {"right", keys::kRight}, {"up", keys::kUp},
+        {"down", keys::kDown},
+    };
+    for (const auto& [name, code] : kNames) {
+      if (t[1].text == name) {
+        stage().keyDown(code);
+        return;
+      }
     }
-    KeyEvent e(events::kKeyDown, code);
-    dispatchOnApplication(e);
+    const std::string& w = t[1].text;
+    if (w.empty() || !(std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-'))
+      throw ScriptError(
+          "unknown key \"" + w +
+          "\" (a name: back, escape, tab, shift+tab, enter, space, left, right, up, down; or a code)");
+    auto v = toInt(parseInteger(t[1], "CODE"));
+    if (!v) throw ScriptError("key code \"" + t[1].text + "\" is out of range");
+    stage().keyDown(*v);
   }
   void activate(const Tokens&) {
     Event e(events::kActivate);
@@ -366,6 +379,7 @@ class Runner {
   void printPage(const Tokens&, const std::string&) {
     say("page " + std::to_string(clip("root").currentFrame()));
   }
+  void printFocus(const Tokens&, const std::string&) { say("focus " + stage().keyNavigation().describe()); }
   void printSounds(const Tokens&, const std::string&) {
     Value list(stage().mixer().playing());
     say("sounds " + list.describe());
@@ -471,7 +485,7 @@ const Command Runner::kCommands[] = {
     {"release", 0, 0, Q::None, "release", &Runner::release},
     {"drag", 2, 2, Q::None, "drag PATH PATH2", &Runner::drag},
     {"leave", 0, 0, Q::None, "leave", &Runner::leave},
-    {"key", 1, 1, Q::None, "key back | key CODE", &Runner::key},
+    {"key", 1, 1, Q::None, "key NAME | key CODE", &Runner::key},
     {"activate", 0, 0, Q::None, "activate", &Runner::activate},
     {"deactivate", 0, 0, Q::None, "deactivate", &Runner::deactivate},
     {"bytes", 1, 2, Q::None, "bytes LOADED TOTAL | bytes real", &Runner::bytes},
@@ -491,6 +505,7 @@ const Command Runner::kCommands[] = {
 const Query Runner::kQueries[] = {
     {"page", 0, 0, "page", &Runner::printPage},
     {"sounds", 0, 0, "sounds", &Runner::printSounds},
+    {"focus", 0, 0, "focus", &Runner::printFocus},
     {"var", 1, 1, "var NAME", &Runner::printVar},
     {"tree", 0, 1, "tree [PATH]", &Runner::printTree},
     {"field", 2, 2, "field PATH NAME", &Runner::printField},

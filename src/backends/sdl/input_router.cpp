@@ -25,6 +25,32 @@ void InputRouter::setActive(bool on) {
   stage_.application().dispatch(e);
 }
 
+int InputRouter::keyCode(SDL_Keycode k, bool shift) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return keys::kBack;
+    case SDLK_TAB:
+      return shift ? keys::kShiftTab : keys::kTab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SELECT:  // a switch or remote's select button
+      return keys::kEnter;
+    case SDLK_SPACE:
+      return keys::kSpace;
+    case SDLK_LEFT:
+      return keys::kLeft;
+    case SDLK_RIGHT:
+      return keys::kRight;
+    case SDLK_UP:
+      return keys::kUp;
+    case SDLK_DOWN:
+      return keys::kDown;
+    default:
+      return int(k);
+  }
+}
+
 bool InputRouter::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -60,10 +86,7 @@ bool InputRouter::handle(const SDL_Event& e) {
       return true;
     case SDL_KEYDOWN: {
       if (e.key.repeat) return false;
-      SDL_Keycode k = e.key.keysym.sym;
-      int code = (k == SDLK_ESCAPE || k == SDLK_AC_BACK) ? keys::kBack : int(k);
-      KeyEvent ke(events::kKeyDown, code);
-      stage_.application().dispatch(ke);
+      stage_.keyDown(keyCode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0));
       return true;
     }
     case SDL_WINDOWEVENT:

@@ -2,10 +2,11 @@
 // touch are one pointer: the left mouse button, or the first finger down until it lifts (other
 // fingers are ignored, and so are the mouse events SDL makes up from touches). Window pixels map
 // to stage units through the letterbox. The pointer leaving the window is a pointer leave.
-// Escape and the Android Back key are the device Back key (keys::kBack); other keys send their SDL
-// key code; held keys do not repeat. Activation and deactivation follow the app going to the
-// foreground and background: minimised or hidden and restored or shown on a desktop, the system's
-// background and foreground events on a phone; each change is sent once.
+// Escape and the Android Back key are the device Back key (keys::kBack); Tab (with or without
+// Shift), Enter, Space and the arrows are the navigation keys (keys::kTab and so on); other keys send
+// their SDL key code; held keys do not repeat. Every key goes to the stage's keyDown. Activation and
+// deactivation follow the app going to the foreground and background: minimised or hidden and restored or
+// shown on a desktop, the system's background and foreground events on a phone; each change is sent once.
 // Depends on: SDL2 events, runtime stage, letterbox.
 #pragma once
 
@@ -25,6 +26,9 @@ class InputRouter {
   void setLayout(int pixelW, int pixelH, int windowW, int windowH, const Letterbox& box);
   // Whether the system's foreground/background events reach the app (off while a script drives it).
   void setLifecycle(bool on) { lifecycle_ = on; }
+
+  // The runtime's code for an SDL key.
+  static int keyCode(SDL_Keycode k, bool shift);
 
   // Handles one event; returns true when it was input for the app.
   bool handle(const SDL_Event& e);

@@ -111,13 +111,26 @@
       if (running && pointerId === null && e.pointerType === 'mouse') Module._morur_pointer(3, 0, 0);
     });
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    // The keys the app answers, as the codes every backend maps its keys to (runtime/platform.hpp):
+    // Tab and Shift+Tab move the focus, Enter and Space press, the arrows carry a card or turn the
+    // carousel, Escape and the browser's own Back key are the app's Back key.
+    const keyCodes = {
+      Tab: 9, Enter: 13, ' ': 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40,
+    };
+    const shiftTab = 0x10009;
     window.addEventListener('keydown', (e) => {
-      if (!running || e.repeat) return;
+      if (!running || e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
+      let code;
       if (e.key === 'Escape' || e.key === 'BrowserBack' || e.key === 'GoBack') {
-        Module._morur_key(Module._morur_back_key());
-        e.preventDefault();
+        code = Module._morur_back_key();
+      } else if (e.key in keyCodes) {
+        code = e.key === 'Tab' && e.shiftKey ? shiftTab : keyCodes[e.key];
+      } else {
+        return;
       }
-    });
+      Module._morur_key(code);
+      e.preventDefault();
+     });
     document.addEventListener('visibilitychange', () => {
       if (!running || scripted) return;
       const visible = document.visibilityState === 'visible';

@@ -132,8 +132,9 @@ void WebSession::pointer(int kind, double x, double y) {
 
 void WebSession::key(int code) {
   if (platform_.exited()) return;
-  KeyEvent e(events::kKeyDown, code);
-  stage_->application().dispatch(e);
+  // The stage moves the focus and carries cards for the navigation keys and hands every other key
+  // to the application, as in the window.
+  stage_->keyDown(code);
   if (stage_->dirty()) stage_->requestRedraw();
 }
 
