@@ -26,9 +26,11 @@ TEST(NumberText, ReadsOnlyTextThatIsWhollyANumber) {
 TEST(NumberText, PrintsTheShortestPlainDecimalThatReadsBack) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> mantissa(-10, 10);
-  std::uniform_int_distribution<int> exponent(-12, 22);
+  // Drawn from 0..34 and shifted: the library's own code for a range below zero trips the
+  // sanitizer's implicit-conversion check.
+  std::uniform_int_distribution<int> exponent(0, 34);
   for (int i = 0; i < 20000; ++i) {
-    double n = mantissa(random) * std::pow(10.0, exponent(random));
+    double n = mantissa(random) * std::pow(10.0, exponent(random) - 12);
     if (i % 4 == 0) n = std::round(n);
     char buf[512];
     auto res = std::fabs(n) < 1e21 ? std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed)
