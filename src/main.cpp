@@ -163,7 +163,7 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
-  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder());
+  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

@@ -6,8 +6,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <numeric>
+#include <thread>
 
 #include "backends/raster/picture_raster.hpp"
 #include "runtime/value.hpp"
@@ -62,6 +66,38 @@ std::string vorbisError(int code) {
 
 class RasterAssetDecoder : public AssetDecoder {
  public:
+  explicit RasterAssetDecoder(int threads) : threads_(threads) {}
+
+  // The checks on up to `threads_` threads (this one among them), the largest files first so that
+  // the last to end is a small one. Each check touches only its own handle and its own answer.
+  void checkAll(std::vector<AssetCheck>& checks) const override {
+    size_t threads = std::min(checks.size(), size_t(std::max(1, threads_)));
+    if (threads <= 1) return AssetDecoder::checkAll(checks);
+    std::vector<size_t> order(checks.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return checks[a].bytes->size() > checks[b].bytes->size(); });
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> failed(threads);
+    auto work = [&](size_t worker) {
+      try {
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) {
+          checks[order[i]].problem = check(checks[order[i]]);
+        }
+      } catch (...) {
+        failed[worker] = std::current_exception();
+        next = order.size();
+      }
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    work(0);
+    for (auto& t : pool) t.join();
+    for (auto& f : failed) {
+      if (f) std::rethrow_exception(f);
+    }
+  }
+
   std::string checkPicture(const std::string& file, const std::string& bytes) const override {
     if (bytes.rfind("\x89PNG", 0) == 0) return "the picture holds PNG data; pictures are SVG files";
     std::string problem;
@@ -148,10 +184,19 @@ class RasterAssetDecoder : public AssetDecoder {
     cairo_surface_destroy(surface);
     return wrong;
   }
+
+  int threads_;
 };
 
 }  // namespace
 
-std::shared_ptr<const AssetDecoder> rasterAssetDecoder() { return std::make_shared<RasterAssetDecoder>(); }
+std::shared_ptr<const AssetDecoder> rasterAssetDecoder(int threads) {
+  return std::make_shared<RasterAssetDecoder>(threads);
+}
+
+int decodeThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp(cores, 1u, 8u));
+}
 
 }  // namespace morur
