@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -104,7 +105,7 @@ class RasterAssetDecoder : public AssetDecoder {
     RsvgHandle* handle = parsePicture(file, bytes, problem);
     if (!handle) return "the picture does not parse: " + problem;
     std::string wrong = checkSize(handle);
-    if (wrong.empty()) wrong = checkDraw(handle);
+    if (wrong.empty() && mayReference(bytes)) wrong = checkDraw(handle);
     g_object_unref(handle);
     return wrong;
   }
@@ -168,7 +169,33 @@ class RasterAssetDecoder : public AssetDecoder {
     return "";
   }
 
-  // Draws the picture once, small: librsvg's limits on references and nesting apply when it draws.
+  // Whether the document may refer to other elements (<use>, gradients, patterns, clips, masks,
+  // filters, markers, images, text paths): librsvg counts and limits references only when it
+  // draws, and the parse has already bounded everything else (its element count, libxml2's nesting
+  // depth, the intrinsic size), so only such a document needs the test draw. That draw is what
+  // costs at load for a picture with text: pango finds and loads its fonts. Conservative: any
+  // spelling that could make a reference appear once XML or CSS is decoded (entities, character
+  // references, CSS escapes, an encoding other than UTF-8) counts as one.
+  static bool mayReference(const std::string& bytes) {
+    std::string lower(bytes);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t start = lower.rfind("\xef\xbb\xbf", 0) == 0 ? 3 : 0;
+    start = lower.find_first_not_of(" \t\r\n", start);
+    if (start == std::string::npos || lower[start] != '<') return true;  // another encoding, or not XML
+    if (lower.find('\0') != std::string::npos || lower.find('\\') != std::string::npos) return true;
+    for (const char* sign : {"href", "url", "&#", "<!doctype", "<!entity"}) {
+      if (lower.find(sign) != std::string::npos) return true;
+    }
+    for (size_t at = lower.find("encoding"); at != std::string::npos; at = lower.find("encoding", at + 1)) {
+      size_t value = lower.find_first_not_of(" \t\r\n=\"'", at + 8);
+      if (value == std::string::npos ||
+          (lower.compare(value, 5, "utf-8") != 0 && lower.compare(value, 8, "us-ascii") != 0))
+        return true;
+    }
+    return false;
+  }
+
+  // Draws the picture once, small: librsvg's limits on references apply when it draws.
   static std::string checkDraw(RsvgHandle* handle) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
     cairo_t* cr = cairo_create(surface);

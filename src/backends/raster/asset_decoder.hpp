@@ -1,8 +1,8 @@
 // The content's asset decoder for every host that has the rasterisers: SVG pictures parsed by
-// librsvg (within its own limits), their intrinsic size bounded, and drawn once, small, so that a
-// document librsvg refuses to draw is found at load; animation files parsed by the animation
-// renderer; OGG sounds opened by libvorbisfile and their first packets decoded. A batch of files
-// may be decoded on several threads.
+// librsvg (within its own limits), their intrinsic size bounded, and those that may refer to
+// other elements drawn once, small, so that references librsvg refuses are found at load;
+// animation files parsed by the animation renderer; OGG sounds opened by libvorbisfile and their
+// first packets decoded. A batch of files may be decoded on several threads.
 // Depends on: librsvg, cairo, rlottie, libvorbisfile, runtime/asset_decoder.
 #pragma once
 
