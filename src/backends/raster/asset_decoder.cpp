@@ -78,6 +78,10 @@ class RasterAssetDecoder : public AssetDecoder {
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return checks[a].bytes->size() > checks[b].bytes->size(); });
+    // librsvg, libxml2 and GLib's types start up once, here, before the threads meet them.
+    const std::string tiny = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>";
+    std::string unused;
+    if (RsvgHandle* h = parsePicture("", tiny, unused)) g_object_unref(h);
     std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> failed(threads);
     auto work = [&](size_t worker) {
