@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 #include "backends/raster/picture_raster.hpp"
@@ -95,7 +96,13 @@ class RasterAssetDecoder : public AssetDecoder {
       }
     };
     std::vector<std::thread> pool;
-    for (size_t w = 1; w < threads; ++w) pool.emplace_back(work, w);
+    for (size_t w = 1; w < threads; ++w) {
+      try {
+        pool.emplace_back(work, w);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those there are do the rest
+      }
+    }
     work(0);
     for (auto& t : pool) t.join();
     for (auto& f : failed) {
