@@ -182,7 +182,7 @@ int runHeadless(const Options& o) {
 #ifdef MORUR_HEADLESS_ONLY
   morur::LoadResult content = morur::App::load(dir);
 #else
-  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder());
+  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
 #endif
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';

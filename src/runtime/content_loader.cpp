@@ -583,37 +583,69 @@ class Loader {
   }
 
   // Every picture the symbols use, every sound file and every animation file of m/ is read with
-  // its kind's size cap and decoded; one that cannot be is an error of that file.
+  // its kind's size cap and decoded; one that cannot be is an error of that file. The files are
+  // handed to the decoder in batches (which it may decode on several threads) and their errors
+  // reported in this fixed order, whatever order the decoding ends in.
   void checkAssets(const ContentChecks& checks) {
     const AssetDecoder* decoder = checks.decoder.get();
     std::string prefix = lib_->dir.empty() ? "" : lib_->dir + "/";
+    struct Entry {
+      std::string file;
+      std::string problem;  // known before decoding ("cannot be read: ...")
+      std::optional<std::string> bytes;
+      int check = -1;  // its index in `batch`, or -1 when it is not decoded
+    };
+    std::vector<Entry> entries;
+    std::vector<AssetCheck> batch;
+    uint64_t batchBytes = 0;
+    constexpr uint64_t kBatchBytes = 64ull << 20;  // what the files of one batch may hold at most
+    auto flush = [&] {
+      if (decoder && !batch.empty()) decoder->checkAll(batch);
+      for (auto& e : entries) {
+        std::string problem = e.check >= 0 ? batch[size_t(e.check)].problem : e.problem;
+        if (!problem.empty()) at(e.file).error(problem);
+      }
+      entries.clear();
+      batch.clear();
+      batchBytes = 0;
+    };
     auto check = [&](const std::string& file, FileKind kind) {
+      Entry& e = entries.emplace_back();
+      e.file = file;
       std::string why;
-      auto bytes = files_.read(file, why, maxBytes(kind));
-      if (!bytes) {
-        at(file).error("cannot be read: " + why);
+      e.bytes = files_.read(file, why, maxBytes(kind));
+      if (!e.bytes) {
+        e.problem = "cannot be read: " + why;
         return;
       }
-      std::string problem;
-      if (kind == FileKind::Animation) {
-        if (!parseAnimation(file, *bytes, problem)) {
-          problem = problem.substr(std::min(problem.size(), file.size() + 2));  // without "FILE: "
-        }
+      if (kind == FileKind::Animation && !parseAnimation(file, *e.bytes, e.problem)) {
+        e.problem = e.problem.substr(std::min(e.problem.size(), file.size() + 2));  // without "FILE: "
       }
-      if (problem.empty() && decoder) {
-        if (kind == FileKind::Picture) problem = decoder->checkPicture(prefix + file, *bytes);
-        if (kind == FileKind::Animation) problem = decoder->checkAnimation(prefix + file, *bytes);
-        if (kind == FileKind::Sound) problem = decoder->checkSound(prefix + file, *bytes);
+      if (!e.problem.empty() || !decoder) {
+        e.bytes.reset();
+        return;
       }
-      if (!problem.empty()) at(file).error(problem);
+      e.check = int(batch.size());
+      AssetCheck& c = batch.emplace_back();
+      c.kind = kind == FileKind::Picture     ? AssetCheck::Kind::Picture
+               : kind == FileKind::Animation ? AssetCheck::Kind::Animation
+                                             : AssetCheck::Kind::Sound;
+      c.file = prefix + file;
+      c.bytes = &*e.bytes;  // entries do not move until the batch is flushed (reserved below)
+      batchBytes += e.bytes->size();
+      if (batchBytes >= kBatchBytes) flush();
     };
-    for (const auto& f : pictures()) check(f, FileKind::Picture);
+    std::vector<std::pair<std::string, FileKind>> todo;
+    for (const auto& f : pictures()) todo.emplace_back(f, FileKind::Picture);
     std::set<std::string> sounds;
     for (const auto& [name, s] : lib_->sounds) sounds.insert(s.file);
-    for (const auto& f : sounds) check(f, FileKind::Sound);
+    for (const auto& f : sounds) todo.emplace_back(f, FileKind::Sound);
     for (const auto& f : files_.listAll(kAnimationFolder)) {
-      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".json") == 0) check(f, FileKind::Animation);
+      if (f.size() > 5 && f.compare(f.size() - 5, 5, ".json") == 0) todo.emplace_back(f, FileKind::Animation);
     }
+    entries.reserve(todo.size());
+    for (const auto& [file, kind] : todo) check(file, kind);
+    flush();
   }
 
   // [SECTION] Byte counts

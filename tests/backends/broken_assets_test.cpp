@@ -92,7 +92,7 @@ TEST_P(BrokenAssets, AreRefusedAtLoadNamingTheFile) {
   fs::remove_all(dir);
   layOut(c, dir);
   ContentChecks checks = App::contentChecks();
-  checks.decoder = rasterAssetDecoder();
+  checks.decoder = rasterAssetDecoder(4);  // as the app decodes, on several threads
   LoadResult r = loadContent(dir.string(), checks);
   fs::remove_all(dir);
 
@@ -123,6 +123,53 @@ TEST(BrokenAssets, TheFixtureItselfLoads) {
   std::string all;
   for (const auto& e : r.errors) all += e.text() + "\n";
   EXPECT_TRUE(r.library) << all;
+}
+
+// Many broken files among good ones, decoded on several threads: the same errors, in the same order,
+// as decoded one after another, however the threads run.
+TEST(BrokenAssets, ThreadsGiveTheSameErrorsInTheSameOrder) {
+  fs::path dir = fs::path(::testing::TempDir()) / ("morur_broken_threads_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(kTests / "content" / "fixtures" / "assets", dir, fs::copy_options::recursive);
+  std::string good;
+  {
+    std::ifstream in(dir / "pictures" / "p.svg");
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::vector<std::string> pictures = {
+      good,
+      "<svg",
+      "",
+      "\x89PNG\r\n",
+      "not xml at all",
+      good,
+      readCase("asset-svg-nested-use").at("files").at("pictures/p.svg"),
+      good,
+      "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1'/>"};
+  std::string children;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    std::string name = "pictures/q" + std::to_string(i) + ".svg";
+    writeFile(dir / name, pictures[i]);
+    children += R"({"svg": ")" + name + R"(", "box": [0, 0, 10, 10]},)";
+  }
+  writeFile(dir / "start.json", R"({"symbols": {"AppRoot": {"frames": 2, "children": [)" + children +
+                                    R"({"symbol": "Lesson1", "name": "lesson", "frames": 2}]}}})");
+  writeFile(dir / "m" / "broken.json", "{\"v\": ");
+  writeFile(dir / "m" / "empty.json", "");
+
+  auto errors = [&](int threads) {
+    ContentChecks checks = App::contentChecks();
+    checks.decoder = rasterAssetDecoder(threads);
+    std::string all;
+    for (const auto& e : loadContent(dir.string(), checks).errors) all += e.text() + "\n";
+    return all;
+  };
+  std::string serial = errors(1);
+  EXPECT_NE(serial.find("pictures/q1.svg: the picture does not parse"), std::string::npos) << serial;
+  EXPECT_NE(serial.find("pictures/q6.svg: librsvg refuses to draw"), std::string::npos) << serial;
+  EXPECT_NE(serial.find("m/empty.json"), std::string::npos) << serial;
+  for (int run = 0; run < 2; ++run) EXPECT_EQ(errors(4), serial);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <numeric>
+#include <system_error>
+#include <thread>
 
 #include "backends/raster/picture_raster.hpp"
 #include "runtime/value.hpp"
@@ -62,13 +68,55 @@ std::string vorbisError(int code) {
 
 class RasterAssetDecoder : public AssetDecoder {
  public:
+  explicit RasterAssetDecoder(int threads) : threads_(threads) {}
+
+  // The checks on up to `threads_` threads (this one among them), the largest files first so that
+  // the last to end is a small one. Each check touches only its own handle and its own answer.
+  void checkAll(std::vector<AssetCheck>& checks) const override {
+    size_t threads = std::min(checks.size(), size_t(std::max(1, threads_)));
+    if (threads <= 1) return AssetDecoder::checkAll(checks);
+    std::vector<size_t> order(checks.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return checks[a].bytes->size() > checks[b].bytes->size(); });
+    // librsvg, libxml2 and GLib's types start up once, here, before the threads meet them.
+    const std::string tiny = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>";
+    std::string unused;
+    if (RsvgHandle* h = parsePicture("", tiny, unused)) g_object_unref(h);
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> failed(threads);
+    auto work = [&](size_t worker) {
+      try {
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) {
+          checks[order[i]].problem = check(checks[order[i]]);
+        }
+      } catch (...) {
+        failed[worker] = std::current_exception();
+        next = order.size();
+      }
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < threads; ++w) {
+      try {
+        pool.emplace_back(work, w);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those there are do the rest
+      }
+    }
+    work(0);
+    for (auto& t : pool) t.join();
+    for (auto& f : failed) {
+      if (f) std::rethrow_exception(f);
+    }
+  }
+
   std::string checkPicture(const std::string& file, const std::string& bytes) const override {
     if (bytes.rfind("\x89PNG", 0) == 0) return "the picture holds PNG data; pictures are SVG files";
     std::string problem;
     RsvgHandle* handle = parsePicture(file, bytes, problem);
     if (!handle) return "the picture does not parse: " + problem;
     std::string wrong = checkSize(handle);
-    if (wrong.empty()) wrong = checkDraw(handle);
+    if (wrong.empty() && mayReference(bytes)) wrong = checkDraw(handle);
     g_object_unref(handle);
     return wrong;
   }
@@ -132,7 +180,33 @@ class RasterAssetDecoder : public AssetDecoder {
     return "";
   }
 
-  // Draws the picture once, small: librsvg's limits on references and nesting apply when it draws.
+  // Whether the document may refer to other elements (<use>, gradients, patterns, clips, masks,
+  // filters, markers, images, text paths): librsvg counts and limits references only when it
+  // draws, and the parse has already bounded everything else (its element count, libxml2's nesting
+  // depth, the intrinsic size), so only such a document needs the test draw. That draw is what
+  // costs at load for a picture with text: pango finds and loads its fonts. Conservative: any
+  // spelling that could make a reference appear once XML or CSS is decoded (entities, character
+  // references, CSS escapes, an encoding other than UTF-8) counts as one.
+  static bool mayReference(const std::string& bytes) {
+    std::string lower(bytes);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t start = lower.rfind("\xef\xbb\xbf", 0) == 0 ? 3 : 0;
+    start = lower.find_first_not_of(" \t\r\n", start);
+    if (start == std::string::npos || lower[start] != '<') return true;  // another encoding, or not XML
+    if (lower.find('\0') != std::string::npos || lower.find('\\') != std::string::npos) return true;
+    for (const char* sign : {"href", "url", "&#", "<!doctype", "<!entity"}) {
+      if (lower.find(sign) != std::string::npos) return true;
+    }
+    for (size_t at = lower.find("encoding"); at != std::string::npos; at = lower.find("encoding", at + 1)) {
+      size_t value = lower.find_first_not_of(" \t\r\n=\"'", at + 8);
+      if (value == std::string::npos ||
+          (lower.compare(value, 5, "utf-8") != 0 && lower.compare(value, 8, "us-ascii") != 0))
+        return true;
+    }
+    return false;
+  }
+
+  // Draws the picture once, small: librsvg's limits on references apply when it draws.
   static std::string checkDraw(RsvgHandle* handle) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
     cairo_t* cr = cairo_create(surface);
@@ -148,10 +222,19 @@ class RasterAssetDecoder : public AssetDecoder {
     cairo_surface_destroy(surface);
     return wrong;
   }
+
+  int threads_;
 };
 
 }  // namespace
 
-std::shared_ptr<const AssetDecoder> rasterAssetDecoder() { return std::make_shared<RasterAssetDecoder>(); }
+std::shared_ptr<const AssetDecoder> rasterAssetDecoder(int threads) {
+  return std::make_shared<RasterAssetDecoder>(threads);
+}
+
+int decodeThreads() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp(cores, 1u, 8u));
+}
 
 }  // namespace morur

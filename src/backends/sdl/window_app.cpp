@@ -31,7 +31,7 @@ int runWindowApp(const WindowOptions& options) {
   // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
   // tell it, the content loads first and reports what is wrong.
   auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
-    LoadResult content = App::load(dir, rasterAssetDecoder());
+    LoadResult content = App::load(dir, rasterAssetDecoder(decodeThreads()));
     if (!content.errors.empty() || !content.library) {
       for (const auto& e : content.errors) std::cerr << e.text() << '\n';
       if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "backends/raster/png_io.hpp"
+#include "backends/raster/text_raster.hpp"
 
 namespace morur {
 
@@ -267,6 +268,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     }
   }
 
+  // The first frame's text is this thread's first use of the fonts: finding and loading the
+  // content's two families (and their bold faces) overlaps the content loading on its own thread.
+  {
+    TextRasterizer fonts;
+    TextGraphic sample;
+    sample.text = "Ag \u0633\u0644\u0627\u0645";
+    for (bool bold : {false, true}) {
+      sample.bold = bold;
+      fonts.measure(sample);
+    }
+  }
   s->library_ = library();
   if (!s->library_) {
     error.clear();
