@@ -53,6 +53,24 @@ def table(doc, name):
     return [dict(zip(t["columns"], row)) for row in t["rows"]]
 
 
+# What a table keyed by lesson that still calls its key column "page" is told.
+OLD_KEY_COLUMN = ("names its lesson in the column \"page\"; call that column \"lesson\": it holds the "
+                  "lesson's key in the table \"pages\", not a page number")
+
+
+class ContentError(Exception):
+    """A fault in a content file, its text naming the file and the table."""
+
+
+def lesson_table(content, name, table_name):
+    """The rows of a table keyed by lesson (column "lesson": the lesson's key in the table "pages" of
+    catalogue.json, not a page number); a table still keyed by the old column "page" is an error."""
+    t = load(content, name)["tables"][table_name]
+    if "page" in t["columns"] and "lesson" not in t["columns"]:
+        raise ContentError("%s: the table \"%s\" %s" % (name, table_name, OLD_KEY_COLUMN))
+    return [dict(zip(t["columns"], row)) for row in t["rows"]]
+
+
 LESSONS_PER_LIST = 6
 FIRST_LIST_FRAME = 3
 
@@ -87,5 +105,6 @@ def lessons(content):
 
 
 def page_of_lesson(content):
-    """The page of each lesson key (the first column of the summary and exercise tables)."""
+    """The page of each lesson key (the column "lesson" of the summary, exercise and pair tables),
+    counted from the order of the page book's rows."""
     return {r["lesson"]: r["page"] for r in lessons(content)}

@@ -66,6 +66,16 @@ PageBook PageBook::read(const std::map<std::string, DataTable>& tables, std::vec
   auto pagesIt = tables.find("pages");
   if (pagesIt == tables.end()) return book;
   const DataTable& pages = pagesIt->second;
+  // A table joined to the lessons names its lesson by the key of the table "pages". A page number
+  // moves on when a lesson is added before it, so a column still called "page" would join to the
+  // wrong lesson, or to none without a word: it is named here instead.
+  for (const auto& [name, table] : tables) {
+    if (name == "pages" || table.column("page") < 0 || table.column("lesson") >= 0) continue;
+    errors.push_back({table.file, "", 0, "tables." + name + ".columns",
+                      "the table " + quoted(name) +
+                          " names its lesson in the column \"page\"; call that column \"lesson\": it holds "
+                          "the lesson's key in the table \"pages\", not a page number"});
+  }
   auto subjectsIt = tables.find("subjects");
   if (subjectsIt == tables.end()) {
     errors.push_back({pages.file, "", 0, "tables.pages",

@@ -68,7 +68,8 @@ class PageBook {
   PageBook(PageBook&&) = default;
   PageBook& operator=(PageBook&&) = default;
   // The book of `tables`; problems (naming the file and the row) go to `errors`. Without a `pages`
-  // table the book is empty and nothing is reported.
+  // table the book is empty and nothing is reported. With one, any other table that names its rows'
+  // lesson in a column "page" (and none "lesson") is reported too: rows are joined by lesson key.
   static PageBook read(const std::map<std::string, DataTable>& tables, std::vector<ContentError>& errors);
   // The book of loaded content (checked when it loaded).
   static PageBook of(const ContentLibrary& library);

@@ -68,5 +68,36 @@ TEST_F(BookWithOneMore, TheNewLessonHasItsPageAndItsButtonAndTheLaterPagesMoveOn
   EXPECT_NE(stage->root()->findPath("menu"), nullptr) << "the page after the last lesson is the home page";
 }
 
+// A lesson-keyed table still written with the column name "page" would join its rows by page number,
+// which is wrong as soon as a lesson is added; the load names the file, the table and the new name.
+TEST(LessonKeyColumn, ATableStillKeyedByPageIsNamed) {
+  struct Case {
+    const char* file;
+    const char* columns;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"lessons/ejtemai.json", "[\"page\", \"points\", \"checks\"]",
+       "lessons/ejtemai.json: field tables.summary_ejtemai.columns: the table \"summary_ejtemai\" names its "
+       "lesson in the column \"page\"; call that column \"lesson\""},
+      {"exercises/pairs.json", "[\"page\", \"k\"",
+       "exercises/pairs.json: field tables.pairs.columns: the table \"pairs\" names its lesson in the column "
+       "\"page\"; call that column \"lesson\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto files = readFolder(MORUR_CONTENT_DIR);
+    std::string& text = files.at(c.file);
+    std::string now = c.columns;
+    now.replace(now.find("\"page\""), 6, "\"lesson\"");
+    const auto at = text.find(now);
+    ASSERT_NE(at, std::string::npos) << now;
+    text.replace(at, now.size(), c.columns);
+    const LoadResult loaded = loadContentFromMemory(files, App::contentChecks());
+    EXPECT_FALSE(loaded.library);
+    EXPECT_NE(errorText(loaded).find(c.expected), std::string::npos) << errorText(loaded);
+  }
+}
+
 }  // namespace
 }  // namespace morur::testing
