@@ -9,7 +9,9 @@
 //    share of the drag: the app's work, and every main-thread task (DevTools task duration) over
 //    wall time;
 //  - the tab's memory after the drag: the JavaScript heap, the module's memory, the renderer
-//    process's resident memory.
+//    process's resident memory;
+//  - the home page left alone for 10 s with the music on, not throttled: the CPU of the app's work,
+//    of the page's main thread, and of every process of this Chromium (all threads, from /proc).
 //   web_bench.js [--web BUILD_WEB] [--runs N]     (MORUR_BENCH_FRAMES=1: the drag's frames over 6 ms)
 'use strict';
 
@@ -68,6 +70,23 @@ const toInteractive = (page) =>
     check();
   }));
 
+// CPU seconds (user and system, all threads) of every process of the Chromium the bench started.
+const TICK = Number(execSync('getconf CLK_TCK').toString()) || 100;
+function chromiumCpu() {
+  let ticks = 0;
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('morur-chromium-')) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch (e) {
+      // The process ended meanwhile.
+    }
+  }
+  return ticks / TICK;
+}
+
 function rendererRss() {
   let best = 0;
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
@@ -89,6 +108,7 @@ b.run('web bench', async () => {
   const first = [];
   const offline = [];
   let drag;
+  let idle;
   for (let i = 0; i < runs; i++) {
     const server = await b.serve(dir);
     const browser = await b.launch();
@@ -104,7 +124,10 @@ b.run('web bench', async () => {
       await page.setOfflineMode(true);
       await page.reload({ waitUntil: 'domcontentloaded' });
       offline.push(await toInteractive(page));
-      if (i === runs - 1) drag = await measureDrag(page, cdp);
+      if (i === runs - 1) {
+        drag = await measureDrag(page, cdp);
+        idle = await measureIdle(page, cdp);
+      }
     } finally {
       await browser.close();
     }
@@ -120,6 +143,8 @@ b.run('web bench', async () => {
   lines.push(`first visit to interactive, 4x CPU: median ${median(first).toFixed(0)} ms of ${first.map((x) => x.toFixed(0)).join(', ')}`);
   lines.push(`offline reload to interactive, 4x CPU: median ${median(offline).toFixed(0)} ms of ${offline.map((x) => x.toFixed(0)).join(', ')}`);
   lines.push(`drag at 4x CPU: ${drag.frames} frames, work per frame median ${drag.median.toFixed(2)} ms, worst ${drag.worst.toFixed(2)} ms, ${drag.over} over 16 ms; CPU: the app ${drag.appCpu.toFixed(0)}%, the page's main thread (the test driver's calls included) ${drag.cpu.toFixed(0)}% of the drag's wall time`);
+  lines.push(`drag, every process of the browser: ${drag.allCpu.toFixed(2)} s of CPU over ${drag.wall.toFixed(2)} s`);
+  lines.push(`home page idle 10 s, music on, not throttled: CPU the app ${idle.app.toFixed(2)} s, the page's main thread ${idle.main.toFixed(2)} s, every process of the browser ${idle.all.toFixed(2)} s`);
   lines.push(`memory after the drag: JS heap ${kb(drag.heap)}, module memory ${kb(drag.wasm)}, renderer resident ${kb(drag.rss)}`);
   console.log(lines.join('\n'));
 });
@@ -154,6 +179,7 @@ async function measureDrag(page, cdp) {
   const from = await page.evaluate(() => Module.morur.centreOf('exercise.dovom1'));
   const to = await page.evaluate(() => Module.morur.centreOf('exercise.davazdahom1_target'));
   const before = await cdp.send('Performance.getMetrics');
+  const cpu0 = chromiumCpu();
   const t0 = Date.now();
   await page.touchscreen.touchStart(from[0], from[1]);
   const steps = 60;
@@ -163,6 +189,7 @@ async function measureDrag(page, cdp) {
   }
   await page.touchscreen.touchEnd();
   const wall = (Date.now() - t0) / 1000;
+  const allCpu = chromiumCpu() - cpu0;
   const after = await cdp.send('Performance.getMetrics');
   const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
   const work = await page.evaluate(() => {
@@ -178,8 +205,40 @@ async function measureDrag(page, cdp) {
     over: work.filter((w) => w > 16).length,
     cpu: ((metric(after, 'TaskDuration') - metric(before, 'TaskDuration')) / wall) * 100,
     appCpu: (work.reduce((sum, w) => sum + w, 0) / 1000 / wall) * 100,
+    allCpu,
+    wall,
     heap: metric(after, 'JSHeapUsedSize'),
     wasm: mem.wasm,
     rss: rendererRss(),
   };
+}
+
+// The home page with the music on (the equalizer of the sound switch moving), nobody touching it,
+// for 10 s without throttling: the app's work (its calls, measured in the page), the main thread's
+// tasks, and the CPU of every process of the browser.
+async function measureIdle(page, cdp) {
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await page.evaluate(() => Module.morur.runScript('page 152\n'));
+  await b.waitFor(page, 'print page', 'page 152');
+  const music = await b.query(page, 'print sounds');
+  if (!music.includes('music:')) throw new Error('no music on the home page: ' + music);
+  await new Promise((r) => setTimeout(r, 2000)); // the page's entrance settles
+  await page.evaluate(() => {
+    window.appWork = 0;
+    const f = Module._morur_advance;
+    Module._morur_advance = (...a) => {
+      const t = performance.now();
+      const r = f(...a);
+      window.appWork += performance.now() - t;
+      return r;
+    };
+  });
+  const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
+  const before = await cdp.send('Performance.getMetrics');
+  const cpu0 = chromiumCpu();
+  await new Promise((r) => setTimeout(r, 10000));
+  const all = chromiumCpu() - cpu0;
+  const after = await cdp.send('Performance.getMetrics');
+  const app = (await page.evaluate(() => window.appWork)) / 1000;
+  return { app, main: metric(after, 'TaskDuration') - metric(before, 'TaskDuration'), all };
 }

@@ -144,6 +144,11 @@
       painter.resize();
       repaint();
     });
+    // A face that finished loading may change any text: the next frame is drawn whole.
+    document.fonts.addEventListener('loadingdone', () => {
+      painter.fullNext = true;
+      repaint();
+    });
     trapBack();
     keepPortrait();
   }
@@ -152,7 +157,8 @@
     canvas,
     morur: {
       define: (id, json) => painter.define(id, json),
-      paint: (items, count, now) => painter.paint(items, count, now),
+      view: () => painter.viewNumbers(),
+      paint: (items, count, rects, rectCount, full) => painter.paint(items, count, rects, rectCount, full),
       started(width, height, ok) {
         performance.mark('morur: app started');
         if (!ok) {

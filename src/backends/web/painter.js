@@ -1,10 +1,13 @@
 // Painter: the app's draw list on a Canvas2D canvas at the device's pixel ratio. The stage is fitted
-// into the canvas (scaled to fit, centred, black bars left over) and cleared to white. Graphics come
+// into the canvas (scaled to fit, centred, black bars left over) and cleared to white. The canvas
+// keeps the last frame; each frame draws again only the damaged region the app computed (its
+// damage tracker), clipped to it: the background and every item meeting it, in order. Graphics come
 // described once by number (define) and are painted per frame with their transform and opacity:
-// shapes are filled and stroked directly; texts, pictures and animation frames are rasterised once
-// per density into a canvas of their own and copied, as the native renderer does. Rasters of graphics
-// no longer drawn are dropped. Texts use the layout of text_layout.js; SVG pictures are drawn by the
-// browser from the content's bytes; animations are played by lottie-web on a canvas of their own.
+// upright plain rectangles are filled directly; other shapes, texts, pictures and animation frames
+// are rasterised once per density into a canvas of their own and copied, as the native renderer
+// does. Rasters of graphics no longer drawn are dropped. Texts use the layout of text_layout.js; SVG
+// pictures are drawn by the browser from the content's bytes; animations are played by lottie-web
+// on a canvas of their own.
 'use strict';
 
 class Painter {
@@ -21,6 +24,9 @@ class Painter {
     this.stageW = 720;
     this.stageH = 1280;
     this.view = { scale: 1, x: 0, y: 0, w: 0, h: 0 };
+    this.late = []; // boxes of items whose raster was not ready or a stand-in, drawn again next frame
+    this.fullNext = true; // the next frame is drawn whole (the canvas was cleared or resized)
+    this.checks = null; // the test hook: when an array, each frame's comparison with a full repaint
   }
 
   setStage(w, h) {
@@ -36,6 +42,8 @@ class Painter {
     const cssH = this.canvas.clientHeight || window.innerHeight;
     const pw = Math.max(1, Math.round(cssW * dpr));
     const ph = Math.max(1, Math.round(cssH * dpr));
+    // Setting a canvas's size clears it.
+    if (this.canvas.width !== pw || this.canvas.height !== ph) this.fullNext = true;
     if (this.canvas.width !== pw) this.canvas.width = pw;
     if (this.canvas.height !== ph) this.canvas.height = ph;
     const scale = Math.min(pw / this.stageW, ph / this.stageH);
@@ -65,13 +73,47 @@ class Painter {
   }
 
   // A graphic described again with the same JSON (its node's version moved, what it draws did not;
-  // the same picture or card text on another node) shares the rasters and layout already made.
+  // the same picture or card text on another node) shares the rasters and layout already made. Gives
+  // what its raster covers in node units (x, y, w, h) and an animation's frame count.
   define(id, json) {
     const same = this.byJson.get(json);
     const g = JSON.parse(json);
     const entry = same && g.kind !== 'animation' ? { g, json, rasters: same.rasters, layout: same.layout } : { g, json, rasters: new Map() };
     this.graphics.set(id, entry);
     if (g.kind !== 'animation') this.byJson.set(json, entry);
+    return this.extent(entry);
+  }
+
+  extent(entry) {
+    const g = entry.g;
+    if (g.kind === 'rect' || g.kind === 'ellipse') return [...shapeExtent(g), 0];
+    if (g.kind === 'text') {
+      if (!g.text || !(g.size > 0)) return [0, 0, 0, 0, 0];
+      return [...this.textExtent(entry), 0];
+    }
+    if (g.kind === 'picture') return [...g.box, 0];
+    if (g.kind === 'animation') {
+      const a = this.animation(entry);
+      return [...g.box, a ? Math.max(1, Math.floor(a.totalFrames)) : 0];
+    }
+    return [0, 0, 0, 0, 0];
+  }
+
+  // A text's raster: the lines' extent, with the box, and a margin for glyphs that reach past their
+  // advance.
+  textExtent(entry) {
+    const g = entry.g;
+    const l = this.textLayout(entry);
+    const pad = g.size / 2;
+    let x0 = g.box[0];
+    let x1 = g.box[0] + g.box[2];
+    for (const line of l.lines) {
+      x0 = Math.min(x0, line.x);
+      x1 = Math.max(x1, line.x + line.width);
+    }
+    const y0 = Math.min(g.box[1], l.top);
+    const y1 = Math.max(g.box[1] + g.box[3], l.top + l.height);
+    return [x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad];
   }
 
   measure(font, text) {
@@ -97,29 +139,75 @@ class Painter {
     return entry.layout;
   }
 
-  // Paints one frame; `items` holds 8 numbers per item: id, a, b, c, d, tx, ty, alpha.
-  paint(items, count, now) {
-    const ctx = this.ctx;
+  // The canvas for the frame's damage: its size in pixels and the stage's scale and offset in it.
+  viewNumbers() {
+    const v = this.view;
+    return [this.canvas.width, this.canvas.height, v.scale, v.x, v.y];
+  }
+
+  // Paints one frame; `items` holds 13 numbers per item: id, a, b, c, d, tx, ty, alpha, animation
+  // frame, and the box it covers in canvas pixels (x, y, w, h). The canvas keeps the last frame: only
+  // the damaged region is cleared and drawn again, every item that meets it in order, clipped to it.
+  // The region is `rects` (4 numbers each, whole canvas pixels) or the whole canvas when `full`, with
+  // the boxes of items whose raster was not ready (or was a stand-in) when they were last drawn.
+  // True while a stand-in raster waits to be replaced.
+  paint(items, count, rects, rectCount, full) {
+    full = full || this.fullNext;
+    this.fullNext = false;
+    let areas = null;
+    if (!full) {
+      areas = this.late;
+      for (let i = 0; i < rectCount; i++) areas.push([rects[i * 4], rects[i * 4 + 1], rects[i * 4 + 2], rects[i * 4 + 3]]);
+    }
+    this.late = [];
+    if (areas) areas = disjoint(areas);
+    const seen = new Set();
+    for (let i = 0; i < count; i++) seen.add(items[i * 13]);
+    for (const id of this.graphics.keys()) {
+      if (!seen.has(id)) this.forget(id);
+    }
+    this.inexact = false;
+    if (full || areas.length) this.draw(this.ctx, items, count, areas, false);
+    if (this.checks) this.checks.push({ full, areas: areas ? areas.length : 0, ...this.compareWithFull(items, count) });
+    // A raster of another density stood in while a scale changed: the next frame makes it exact.
+    return this.inexact;
+  }
+
+  // Draws the items of a frame that meet `areas` (canvas pixel rectangles; null: the whole canvas)
+  // onto `ctx`, one rectangle at a time (clipped to a single rectangle, shapes come out exactly as
+  // in a full repaint; a clip made of several differs at antialiased edges). `replay` (the full
+  // repaint a test compares with) reuses the rasters shown and records nothing.
+  draw(ctx, items, count, areas, replay) {
+    const saved = this.ctx;
+    this.ctx = ctx;
+    const late = new Set();
+    for (const area of areas || [null]) this.drawArea(ctx, items, count, area, replay, late);
+    this.ctx = saved;
+  }
+
+  drawArea(ctx, items, count, area, replay, late) {
     const v = this.view;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
+    ctx.save();
+    if (area) {
+      ctx.beginPath();
+      ctx.rect(area[0], area[1], area[2], area[3]);
+      ctx.clip();
+    }
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
-    ctx.save();
     ctx.beginPath();
     ctx.rect(v.x, v.y, Math.round(v.w), Math.round(v.h));
     ctx.clip();
     ctx.fillStyle = '#fff';
     ctx.fillRect(v.x, v.y, Math.round(v.w), Math.round(v.h));
-    const seen = new Set();
-    let moving = false;
-    this.inexact = false;
     for (let i = 0; i < count; i++) {
-      const o = i * 8;
-      const id = items[o];
-      const entry = this.graphics.get(id);
-      seen.add(id);
+      const o = i * 13;
+      const entry = this.graphics.get(items[o]);
       if (!entry) continue;
+      const box = [items[o + 9], items[o + 10], items[o + 11], items[o + 12]];
+      if (area && !meets(area, box)) continue;
       // Node units to device pixels.
       const m = [
         items[o + 1] * v.scale,
@@ -133,29 +221,57 @@ class Painter {
       if (alpha <= 0) continue;
       ctx.globalAlpha = alpha;
       const g = entry.g;
-      if (g.kind === 'rect' || g.kind === 'ellipse') {
-        this.shape(g, m);
-      } else if (g.kind === 'text' || g.kind === 'picture' || g.kind === 'animation') {
+      if (g.kind === 'rect' && !(g.radius > 0) && !stroked(g) && m[1] === 0 && m[2] === 0) {
+        this.fillRect(g, m);
+      } else if (g.kind === 'rect' || g.kind === 'ellipse' || g.kind === 'text' || g.kind === 'picture' || g.kind === 'animation') {
         const density = Math.round(Math.max(Math.hypot(m[0], m[1]), Math.hypot(m[2], m[3])) * 4096) / 4096;
         if (!(density > 1e-6)) continue;
-        let frame = 0;
-        if (g.kind === 'animation') {
-          const a = this.animation(entry);
-          if (!a) continue;
-          const total = Math.max(1, Math.floor(a.totalFrames));
-          frame = Math.max(0, Math.min(total - 1, Math.floor((now - g.start) * g.frameRate + 1e-6)));
-          if (frame + 1 < total) moving = true;
+        if (g.kind === 'animation' && !this.animation(entry)) continue;
+        const frame = Math.max(0, items[o + 8]);
+        let raster;
+        if (replay) {
+          raster = g.kind !== 'animation' && entry.shown ? entry.shown : this.rasterise(entry, density, frame);
+        } else {
+          const wasInexact = this.inexact;
+          this.inexact = false;
+          raster = this.raster(entry, density, frame);
+          // Not ready (a picture still decoding) or a stand-in: its box is drawn again next frame.
+          if ((raster === null || this.inexact) && !late.has(i)) {
+            late.add(i);
+            this.late.push(pixelsAround(box));
+          }
+          this.inexact = this.inexact || wasInexact;
+          entry.shown = raster || undefined;
         }
-        const raster = this.raster(entry, density, frame);
-        if (raster) this.place(raster, m);
+        if (raster && raster.canvas) this.place(raster, m);
       }
     }
     ctx.restore();
-    for (const id of this.graphics.keys()) {
-      if (!seen.has(id)) this.forget(id);
+  }
+
+  // The test hook: the frame just painted drawn whole into a canvas of its own, with the rasters
+  // shown; gives how many pixels differ from the canvas and the largest difference in a channel.
+  compareWithFull(items, count) {
+    const w = this.canvas.width;
+    const h = this.canvas.height;
+    if (!this.fullCanvas) this.fullCanvas = document.createElement('canvas');
+    const c = this.fullCanvas;
+    if (c.width !== w) c.width = w;
+    if (c.height !== h) c.height = h;
+    const ctx = c.getContext('2d', { willReadFrequently: true });
+    this.draw(ctx, items, count, null, true);
+    const a = this.ctx.getImageData(0, 0, w, h).data;
+    const b = ctx.getImageData(0, 0, w, h).data;
+    let pixels = 0;
+    let worst = 0;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+      if (d > 0) {
+        pixels++;
+        worst = Math.max(worst, d);
+      }
     }
-    // A raster of another density stood in while a scale changed: the next frame makes it exact.
-    return moving || this.inexact;
+    return { pixels, worst };
   }
 
   forget(id) {
@@ -165,11 +281,23 @@ class Painter {
     this.graphics.delete(id);
   }
 
-  shape(g, m) {
-    const ctx = this.ctx;
+  // A plain rectangle, upright: filled directly (its edges are the same under any clip rectangle).
+  fillRect(g, m) {
     const [x, y, w, h] = g.box;
-    if (!(w > 0 && h > 0)) return;
-    ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    if (!(w > 0 && h > 0) || !(g.fill[3] > 0)) return;
+    this.ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    this.ctx.fillStyle = rgba(g.fill);
+    this.ctx.fillRect(x, y, w, h);
+  }
+
+  // Any other shape is rasterised like a text: a path's antialiased edge comes out differently where
+  // a clip rectangle cuts it, a copied raster's does not, so a frame drawn in damaged rectangles
+  // matches one drawn whole.
+  rasteriseShape(g, density) {
+    const [x, y, w, h] = g.box;
+    if (!(w > 0 && h > 0)) return { canvas: null };
+    const s = this.surface(shapeExtent(g), density);
+    const ctx = s.ctx;
     ctx.beginPath();
     if (g.kind === 'ellipse') ctx.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
     else if (g.radius > 0) ctx.roundRect(x, y, w, h, Math.min(g.radius, w / 2, h / 2));
@@ -178,14 +306,16 @@ class Painter {
       ctx.fillStyle = rgba(g.fill);
       ctx.fill();
     }
-    if (g.stroke[3] > 0 && g.strokeWidth > 0) {
+    if (stroked(g)) {
       ctx.strokeStyle = rgba(g.stroke);
       ctx.lineWidth = g.strokeWidth;
       ctx.stroke();
     }
+    return s;
   }
 
-  // A raster: { canvas, ox, oy, density } with its origin in node units. Kept per density (and
+  // A raster: { canvas, ox, oy, density } with its origin in node units (canvas null: nothing to
+  // draw), or null while it is not ready. Kept per density (and
   // animation frame) until the graphic changes; while a scale changes, one within a quarter of the
   // wanted density is reused.
   raster(entry, density, frame) {
@@ -196,17 +326,18 @@ class Painter {
     entry.lastDensity = density;
     const near = r && Math.abs(r.density - density) < density / 4 && entry.g.kind !== 'animation' && !settled;
     if (near) this.inexact = true;
-    if (r && (r.density === density || near)) return r.canvas ? r : null;
+    if (r && (r.density === density || near)) return r;
     if (entry.g.kind === 'animation') entry.rasters.clear();
     r = this.rasterise(entry, density, frame);
     if (r === undefined) return null; // not ready yet (a picture still loading)
     entry.rasters.set(key, r);
-    return r.canvas ? r : null;
+    return r;
   }
 
   rasterise(entry, density, frame) {
     const g = entry.g;
     if (g.kind === 'text') return this.rasteriseText(entry, density);
+    if (g.kind === 'rect' || g.kind === 'ellipse') return this.rasteriseShape(g, density);
     if (g.kind === 'picture') return this.rasterisePicture(g, density);
     return this.rasteriseAnimation(entry, density, frame);
   }
@@ -228,17 +359,7 @@ class Painter {
     const g = entry.g;
     if (!g.text || !(g.size > 0)) return { canvas: null };
     const l = this.textLayout(entry);
-    // The lines' extent, with the box, and a margin for glyphs that reach past their advance.
-    const pad = g.size / 2;
-    let x0 = g.box[0];
-    let x1 = g.box[0] + g.box[2];
-    for (const line of l.lines) {
-      x0 = Math.min(x0, line.x);
-      x1 = Math.max(x1, line.x + line.width);
-    }
-    const y0 = Math.min(g.box[1], l.top);
-    const y1 = Math.max(g.box[1] + g.box[3], l.top + l.height);
-    const s = this.surface([x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad], density);
+    const s = this.surface(this.textExtent(entry), density);
     s.ctx.font = l.font;
     s.ctx.direction = l.rtl ? 'rtl' : 'ltr';
     s.ctx.textAlign = 'left';
@@ -312,6 +433,7 @@ class Painter {
         rendererSettings: { context: ctx, clearCanvas: true, preserveAspectRatio: 'xMidYMid meet' },
       });
       entry.anim = { player, canvas, ctx, totalFrames: player.totalFrames };
+      if (!player.isLoaded) player.addEventListener('DOMLoaded', () => this.repaint());
     } catch (e) {
       console.warn('morur: animation ' + entry.g.path + ' does not play: ' + e);
     }
@@ -329,6 +451,7 @@ class Painter {
       a.canvas.height = ph;
       a.player.resize();
     }
+    if (!a.player.isLoaded) return undefined; // drawn once it has loaded (it asks for a frame then)
     a.player.goToAndStop(frame, true);
     return { canvas: a.canvas, ox: x, oy: y, density };
   }
@@ -344,6 +467,49 @@ class Painter {
     this.ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
     this.ctx.drawImage(r.canvas, 0, 0);
   }
+}
+
+function stroked(g) {
+  return g.stroke[3] > 0 && g.strokeWidth > 0;
+}
+
+// What a shape covers: its box, half its stroke and a pixel's margin (at density 1) around it.
+function shapeExtent(g) {
+  const pad = (stroked(g) ? g.strokeWidth / 2 : 0) + 1;
+  return [g.box[0] - pad, g.box[1] - pad, g.box[2] + 2 * pad, g.box[3] + 2 * pad];
+}
+
+// Whether canvas rectangle `r` and box `b` (x, y, w, h) overlap.
+function meets(r, b) {
+  return b[2] > 0 && b[3] > 0 && b[0] < r[0] + r[2] && r[0] < b[0] + b[2] && b[1] < r[1] + r[3] && r[1] < b[1] + b[3];
+}
+
+// Rectangles that overlap or touch are merged into their union: each canvas pixel is then drawn once.
+function disjoint(rects) {
+  const out = [];
+  for (let r of rects) {
+    for (let i = 0; i < out.length; ) {
+      const o = out[i];
+      if (r[0] <= o[0] + o[2] && o[0] <= r[0] + r[2] && r[1] <= o[1] + o[3] && o[1] <= r[1] + r[3]) {
+        const x = Math.min(r[0], o[0]);
+        const y = Math.min(r[1], o[1]);
+        r = [x, y, Math.max(r[0] + r[2], o[0] + o[2]) - x, Math.max(r[1] + r[3], o[1] + o[3]) - y];
+        out.splice(i, 1);
+        i = 0;
+      } else {
+        i++;
+      }
+    }
+    out.push(r);
+  }
+  return out;
+}
+
+// Box `b` in whole canvas pixels, two more on each side for filtering and antialiasing.
+function pixelsAround(b) {
+  const x = Math.floor(b[0]) - 2;
+  const y = Math.floor(b[1]) - 2;
+  return [x, y, Math.ceil(b[0] + b[2]) + 2 - x, Math.ceil(b[1] + b[3]) + 2 - y];
 }
 
 function rgba(c) {
