@@ -44,10 +44,17 @@ ShapeGraphic ringLook(const ContentLibrary& lib) {
 
 KeyNavigation::KeyNavigation(Stage& stage) : stage_(stage) {}
 
+Rect KeyNavigation::screen() const {
+  const ContentLibrary& lib = stage_.library();
+  Affine toScreen = stage_.stageNode().localTransform();
+  Point a = toScreen.apply({0, 0}), b = toScreen.apply({lib.stageWidth, lib.stageHeight});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
 bool KeyNavigation::reachable(const Node& n) const {
   if (!n.onStage() || !shownAlongPath(n)) return false;
   Rect b = n.screenBounds();
-  if (b.empty()) return false;
+  if (b.empty() || !screen().contains(centreOf(b))) return false;  // a pointer cannot go off the screen
   return isWithin(stage_.hitTarget(centreOf(b)), n);
 }
 
@@ -89,15 +96,12 @@ bool KeyNavigation::isOpen(const Node& modal) const {
   if (!modal.onStage() || !shownAlongPath(modal)) return false;
   // Open while one of its buttons lies on the screen: a closed popup shows none, and an overlay put
   // away below the screen keeps its buttons out of sight.
-  const ContentLibrary& lib = stage_.library();
-  Affine toScreen = stage_.stageNode().localTransform();
-  Point a = toScreen.apply({0, 0}), b = toScreen.apply({lib.stageWidth, lib.stageHeight});
-  Rect screen{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  const Rect on = screen();
   std::vector<Node*> buttons;
   collect(const_cast<Node&>(modal), isButton, buttons);
   return std::any_of(buttons.begin(), buttons.end(), [&](const Node* n) {
     Rect box = n->screenBounds();
-    return !box.empty() && screen.contains(centreOf(box));
+    return !box.empty() && on.contains(centreOf(box));
   });
 }
 

@@ -61,6 +61,7 @@ class KeyNavigation {
   void press();
   void moveCarried(int step);
   void dropCarried(bool back);
+  Rect screen() const;  // the stage's rect in screen coordinates
   bool reachable(const Node& n) const;
   bool isOpen(const Node& modal) const;
   // Keeps the held focus in step with the modal nodes that opened or closed since the last look.

@@ -134,7 +134,7 @@ TEST(KeyNavigation, AnOpenPopupHoldsTheFocusAndGivesItBackWhenItCloses) {
   w.at("pop").visible = false;
   w.ticks(1);
   EXPECT_EQ(nav.describe(), "none");
-  EXPECT_EQ(tabs(w, keys::kTab, 1), (Lines{"b"}));
+  EXPECT_EQ(tabs(w, keys::kTab, 3), (Lines{"b", "c", "b"})) << "no stop on a button below the screen";
 }
 
 // A card that starts pointer-follow dragging when pressed and reports its releases, and two spots.
