@@ -1,6 +1,7 @@
 #include "runtime/key_navigation.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
@@ -43,10 +44,17 @@ ShapeGraphic ringLook(const ContentLibrary& lib) {
 
 KeyNavigation::KeyNavigation(Stage& stage) : stage_(stage) {}
 
+Rect KeyNavigation::screen() const {
+  const ContentLibrary& lib = stage_.library();
+  Affine toScreen = stage_.stageNode().localTransform();
+  Point a = toScreen.apply({0, 0}), b = toScreen.apply({lib.stageWidth, lib.stageHeight});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
 bool KeyNavigation::reachable(const Node& n) const {
   if (!n.onStage() || !shownAlongPath(n)) return false;
   Rect b = n.screenBounds();
-  if (b.empty()) return false;
+  if (b.empty() || !screen().contains(centreOf(b))) return false;  // a pointer cannot go off the screen
   return isWithin(stage_.hitTarget(centreOf(b)), n);
 }
 
@@ -82,11 +90,51 @@ static void collect(Node& n, bool (*pick)(const Node&), std::vector<Node*>& out)
   for (const auto& c : n.children()) collect(*c, pick, out);
 }
 
-std::vector<Node*> KeyNavigation::focusable() const {
-  std::vector<Node*> all, out;
+static bool isButton(const Node& n) { return n.buttonMode; }
+
+bool KeyNavigation::isOpen(const Node& modal) const {
+  if (!modal.onStage() || !shownAlongPath(modal)) return false;
+  // Open while one of its buttons lies on the screen: a closed popup shows none, and an overlay put
+  // away below the screen keeps its buttons out of sight.
+  const Rect on = screen();
+  std::vector<Node*> buttons;
+  collect(const_cast<Node&>(modal), isButton, buttons);
+  return std::any_of(buttons.begin(), buttons.end(), [&](const Node* n) {
+    Rect box = n->screenBounds();
+    return !box.empty() && on.contains(centreOf(box));
+  });
+}
+
+Node* KeyNavigation::openModal() const {
+  std::vector<Node*> modals;
   if (Node* root = stage_.root())
     collect(
-        *root, [](const Node& n) { return n.buttonMode; }, all);
+        *root, [](const Node& n) { return n.modal; }, modals);
+  for (auto it = modals.rbegin(); it != modals.rend(); ++it) {
+    if (isOpen(**it)) return *it;
+  }
+  return nullptr;
+}
+
+void KeyNavigation::followModals() {
+  if (held_.empty() && focus_.expired()) return;  // nothing to put aside or give back
+  while (!held_.empty()) {
+    auto m = held_.back().modal.lock();
+    if (m && isOpen(*m)) break;
+    focus_ = held_.back().before;  // closed: the focus goes back (to none when that node is gone)
+    held_.pop_back();
+  }
+  Node* top = openModal();
+  if (top && (held_.empty() || held_.back().modal.lock().get() != top)) {
+    held_.push_back({top->weak_from_this(), focus_});
+    if (!isWithin(focus_.lock().get(), *top)) focus_.reset();
+  }
+}
+
+std::vector<Node*> KeyNavigation::focusable() const {
+  std::vector<Node*> all, out;
+  Node* top = openModal();
+  if (Node* from = top ? top : stage_.root()) collect(*from, isButton, all);
   for (Node* n : all) {
     if (reachable(*n)) out.push_back(n);
   }
@@ -105,6 +153,7 @@ Node* KeyNavigation::focused() const {
   auto f = focus_.lock();
   if (!f || !f->onStage()) return nullptr;
   if (f == carried_.lock()) return f.get();
+  if (Node* top = openModal(); top && !isWithin(f.get(), *top)) return nullptr;
   return reachable(*f) ? f.get() : nullptr;
 }
 
@@ -130,11 +179,13 @@ std::string KeyNavigation::describe() const {
 void KeyNavigation::pointerPressed() {
   focus_.reset();
   carried_.reset();
+  held_.clear();
   refreshRing();
 }
 
 bool KeyNavigation::handleKey(int code) {
   if (!carried()) carried_.reset();
+  if (!carried()) followModals();
   bool used = true;
   if (carried()) {
     int ahead = rightToLeft_ ? keys::kLeft : keys::kRight;
@@ -219,6 +270,7 @@ void KeyNavigation::dropCarried(bool back) {
 }
 
 void KeyNavigation::refreshRing() {
+  if (!carried()) followModals();
   Node* f = focused();
   if (!ring_) {
     if (!f) return;

@@ -5,6 +5,10 @@
 // drop spot (the pointer moves there, so it follows as in a drag), Enter or Space releases it where
 // it is, and Escape (the Back key) carries it back to where it was picked up and releases it there.
 // So a carried node goes through the same press, move and release handling as one dragged by hand.
+// While a modal node (a popup or an overlay, `Node::modal`) is open, that is shows a button on the
+// screen, the focus moves only through the buttons within the topmost one; when it opens the focus
+// is put aside (the next Tab lands on its first button), and when it closes the focus goes back to
+// the node that had it before.
 // A visible ring, drawn with the content's `FocusRing` graphic, marks the focus (a carried node keeps
 // it; the drop spot under it is highlighted as under any dragged node).
 // Depends on: node, stage, platform (key codes). Single-threaded, owned by the stage.
@@ -42,8 +46,10 @@ class KeyNavigation {
   void setRightToLeft(bool on) { rightToLeft_ = on; }
   bool rightToLeft() const { return rightToLeft_; }
 
-  // The nodes the focus moves through, in reading order.
+  // The nodes the focus moves through, in reading order: the buttons of the open modal node, if any.
   std::vector<Node*> focusable() const;
+  // The topmost open modal node (later in tree order is drawn above), nullptr for none.
+  Node* openModal() const;
   // The drop spots a carried node moves through, in reading order.
   std::vector<Node*> dropSpots() const;
 
@@ -55,7 +61,11 @@ class KeyNavigation {
   void press();
   void moveCarried(int step);
   void dropCarried(bool back);
+  Rect screen() const;  // the stage's rect in screen coordinates
   bool reachable(const Node& n) const;
+  bool isOpen(const Node& modal) const;
+  // Keeps the held focus in step with the modal nodes that opened or closed since the last look.
+  void followModals();
   std::vector<Node*> inReadingOrder(std::vector<Node*> nodes) const;
 
   Stage& stage_;
@@ -65,6 +75,11 @@ class KeyNavigation {
   int spot_ = -1;  // index into dropSpots(), -1: where it was picked up
   bool rightToLeft_ = true;
   std::shared_ptr<Node> ring_;
+  struct Held {
+    std::weak_ptr<Node> modal;
+    std::weak_ptr<Node> before;  // the focus when it opened, given back when it closes
+  };
+  std::vector<Held> held_;  // the open modal nodes seen so far, the topmost last
 };
 
 }  // namespace morur

@@ -85,6 +85,7 @@ const AnswerPopup::Button& AnswerPopup::closeButton() {
 AnswerPopup::AnswerPopup(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
                          const Services& services)
     : Clip(stage, def), navigation_(services.navigation) {
+  modal = true;  // while open, the keyboard focus stays on its buttons
   std::string error;
   // The content checks reported a member that does not read; such a popup attaches only `b1`.
   member_ = read(settings, error).value_or(Member{});

@@ -10,6 +10,7 @@ int HelpOverlay::backFrame(const RoleSettings& settings) {
 
 HelpOverlay::HelpOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings)
     : Clip(stage, def), backFrame_(backFrame(settings)) {
+  modal = true;  // while open, the keyboard focus stays on its buttons
   auto it = settings.find("stopsThere");
   stopsThere_ = it != settings.end() && it->second.toBool();
 }

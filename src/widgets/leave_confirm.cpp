@@ -7,6 +7,7 @@ namespace morur {
 LeaveConfirm::LeaveConfirm(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
                            const Services& services)
     : Clip(stage, def), navigation_(services.navigation) {
+  modal = true;  // while asking, the keyboard focus stays on its buttons
   auto it = settings.find("stopsSounds");
   if (it != settings.end() && it->second.toBool()) yes_.push_back(Step::StopAllSounds);
   yes_.push_back(Step::PreviousPage);

@@ -54,6 +54,7 @@ std::optional<MenuOverlay::Member> MenuOverlay::read(const RoleSettings& setting
 MenuOverlay::MenuOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
                          const Services& services)
     : Clip(stage, def), navigation_(services.navigation), book_(services.book) {
+  modal = true;  // while open, the keyboard focus stays on its buttons
   std::string error;
   // The content checks reported a member that does not read; such an overlay attaches nothing.
   member_ = read(settings, error).value_or(Member{});

@@ -10,6 +10,7 @@ int PictureViewer::openFrame(const RoleSettings& settings) {
 
 PictureViewer::PictureViewer(Stage& stage, const SymbolDef& def, const RoleSettings& settings)
     : Clip(stage, def), openFrame_(openFrame(settings)) {
+  modal = true;  // while open, the keyboard focus stays on its buttons
   auto it = settings.find("picturePlays");
   picturePlays_ = it != settings.end() && it->second.toBool();
 }

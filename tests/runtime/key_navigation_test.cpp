@@ -1,6 +1,7 @@
 // Key navigation: the focus order (rows, right to left or left to right, only what the pointer could
 // reach), Enter as the pointer's press and release, keys it does not use reaching the application,
-// and a node carried from drop spot to drop spot through the pointer's own press, move and release.
+// a node carried from drop spot to drop spot through the pointer's own press, move and release, and
+// the focus held within an open popup.
 #include <gtest/gtest.h>
 
 #include "support/test_support.hpp"
@@ -12,7 +13,7 @@ using Lines = std::vector<std::string>;
 
 // Buttons (stage coordinates): a 0-100 and b 200-300 on the first row (b a little lower, still the
 // same row), c 100-200 on the second, under 200 a `covered` button under a cover and a hidden one.
-void buttonsFixture(World& w) {
+void buttonsFixture(World& w, void (*more)(LibBuilder&) = nullptr) {
   auto& b = w.b;
   b.symbol("Root", 1);
   b.symbol("Btn", 1);
@@ -23,6 +24,7 @@ void buttonsFixture(World& w) {
   b.place("Root", "Btn", "covered", 1, 1, 300, 200);
   b.place("Root", "Btn", "cover", 1, 1, 300, 200);
   b.place("Root", "Btn", "hidden", 1, 1, 0, 400).visible = false;
+  if (more) more(b);
   w.start();
   for (const char* n : {"a", "b", "c", "covered", "hidden"}) w.at(n).buttonMode = true;
 }
@@ -78,6 +80,61 @@ TEST(KeyNavigation, EnterAndSpacePressTheFocusedButtonAndOtherKeysReachTheApplic
   w.stage->pointerDown({50, 40});  // a real press takes the focus away
   w.stage->pointerUp({50, 40});
   EXPECT_EQ(w.stage->keyNavigation().describe(), "none");
+}
+
+// The buttons above under two popups placed after them (so drawn above): `pop` with p1 and p2 on
+// one row, `top` with t1; and `away`, a modal node shown but with its button below the screen.
+void popupsFixture(World& w) {
+  buttonsFixture(w, [](LibBuilder& b) {
+    b.symbol("Pop", 1);
+    b.place("Pop", "Btn", "p1", 1, 1, 0, 600);
+    b.place("Pop", "Btn", "p2", 1, 1, 200, 600);
+    b.symbol("Top", 1);
+    b.place("Top", "Btn", "t1", 1, 1, 300, 800);
+    b.symbol("Away", 1);
+    b.place("Away", "Btn", "w1", 1, 1, 0, 2000);
+    b.place("Root", "Pop", "pop", 1, 1, 0, 0);
+    b.place("Root", "Top", "top", 1, 1, 0, 0);
+    b.place("Root", "Away", "away", 1, 1, 0, 0);
+  });
+  for (const char* n : {"pop", "top", "away"}) w.at(n).modal = true;
+  for (const char* n : {"pop.p1", "pop.p2", "top.t1", "away.w1"}) w.at(n).buttonMode = true;
+  w.at("pop").visible = w.at("top").visible = false;
+}
+
+TEST(KeyNavigation, AnOpenPopupHoldsTheFocusAndGivesItBackWhenItCloses) {
+  World w;
+  popupsFixture(w);
+  KeyNavigation& nav = w.stage->keyNavigation();
+  w.at("pop.p1").onClick(&w, "close", [&] { w.at("pop").visible = false; });
+  EXPECT_EQ(tabs(w, keys::kTab, 2), (Lines{"b", "a"})) << "a modal node off the screen holds nothing";
+
+  w.at("pop").visible = true;
+  w.ticks(1);
+  EXPECT_EQ(nav.openModal(), &w.at("pop"));
+  EXPECT_EQ(nav.describe(), "none") << "the page's focus is put aside";
+  EXPECT_EQ(tabs(w, keys::kTab, 3), (Lines{"pop.p2", "pop.p1", "pop.p2"}));
+  EXPECT_EQ(tabs(w, keys::kShiftTab, 2), (Lines{"pop.p1", "pop.p2"}));
+
+  w.at("top").visible = true;  // one opened from the other lies above it
+  EXPECT_EQ(tabs(w, keys::kShiftTab, 2), (Lines{"top.t1", "top.t1"}));
+  w.at("top").visible = false;
+  w.ticks(1);
+  EXPECT_EQ(nav.describe(), "pop.p2");
+
+  w.stage->keyDown(keys::kTab);
+  w.stage->keyDown(keys::kEnter);  // p1 closes its popup within the key's own press
+  EXPECT_EQ(nav.openModal(), nullptr);
+  EXPECT_EQ(nav.describe(), "a");
+
+  // Closed after the node that had the focus before went away: no focus.
+  w.at("pop").visible = true;
+  EXPECT_EQ(tabs(w, keys::kTab, 1), (Lines{"pop.p2"}));
+  w.root().removeChild(w.at("a"));
+  w.at("pop").visible = false;
+  w.ticks(1);
+  EXPECT_EQ(nav.describe(), "none");
+  EXPECT_EQ(tabs(w, keys::kTab, 3), (Lines{"b", "c", "b"})) << "no stop on a button below the screen";
 }
 
 // A card that starts pointer-follow dragging when pressed and reports its releases, and two spots.
