@@ -1,5 +1,7 @@
 #include "backends/raster/frame_painter.hpp"
 
+#include <utility>
+
 #include "backends/raster/letterbox.hpp"
 
 namespace morur {
@@ -10,59 +12,22 @@ void FramePainter::prepare(Stage& stage, cairo_surface_t* target) {
   Letterbox box = fitStage(lib.stageWidth, lib.stageHeight, w, h);
   stageArea_ = box.pixelRect();
 
-  items_.clear();
-  buildDrawList(stage.stageNode(), items_);
-  ready_.clear();
-  looks_.clear();
-  cache_.beginFrame();
-  moving_ = false;
-  double now = stage.now();
-  Affine view = box.toPixels();
-  for (const DrawItem& item : items_) {
-    Affine toPx = item.transform.then(view);
-    Ready r;
-    r.alpha = item.alpha;
-    Rect fill;
-    int frame = -1;
-    if (solidRect(*item.graphic, toPx, item.alpha, fill, r.color)) {
-      r.solid = true;
-      r.box = fill;
-    } else {
-      double density = densityFor(toPx);
-      if (!(density > 1e-6)) continue;
-      frame = rasterizer_.frameOf(*item.graphic, now);
-      moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
-      bool stale = false;
-      auto& entry = cache_.lookup(item, frame, density, stale);
-      if (stale) {
-        entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
-          Painted p;
-          p.image = std::make_shared<RasterImage>(rasterizer_.rasterize(*item.graphic, entry.density, frame));
-          if (!p.image->empty()) {
-            cairo_surface_t* s = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(p.image->pixels.data()), CAIRO_FORMAT_ARGB32, p.image->width,
-                p.image->height, p.image->width * 4);
-            p.surface = std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
-            p.ink = inkBounds(*p.image);
-          }
-          return p;
-        });
-      }
-      if (!entry.payload || !entry.payload->surface) continue;
-      const RasterImage& img = *entry.payload->image;
-      r.painted = entry.payload;
-      r.placement = imagePlacement(toPx, img.originX, img.originY, img.density);
-      const PixelBox& ink = entry.payload->ink;
-      r.box = r.placement.mapRect({double(ink.x), double(ink.y), double(ink.w), double(ink.h)});
+  items_.prepare(stage, box.toPixels(), rasterizer_, [](RasterImage&& image) {
+    Painted p;
+    p.image = std::make_shared<RasterImage>(std::move(image));
+    p.originX = p.image->originX, p.originY = p.image->originY, p.density = p.image->density;
+    if (!p.image->empty()) {
+      cairo_surface_t* s = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(p.image->pixels.data()), CAIRO_FORMAT_ARGB32, p.image->width,
+          p.image->height, p.image->width * 4);
+      p.surface = std::shared_ptr<cairo_surface_t>(s, cairo_surface_destroy);
+      p.ink = inkBounds(*p.image);
     }
-    looks_.push_back(DamageItem::of(item, view, frame, r.box));
-    ready_.push_back(std::move(r));
-  }
-  cache_.sweep();
-  shared_.sweep();
+    return p;
+  });
   if (target != lastTarget_) damage_.invalidate();
   lastTarget_ = target;
-  damage_.compare(looks_, w, h);
+  damage_.compare(items_.looks(), w, h);
 }
 
 void FramePainter::draw(cairo_surface_t* target, const DamageRegion& region) {
@@ -78,7 +43,7 @@ void FramePainter::draw(cairo_surface_t* target, const DamageRegion& region) {
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    for (const Ready& r : ready_) {
+    for (const auto& r : items_.ready()) {
       if (!r.box.intersects(area)) continue;
       if (r.solid) {
         cairo_rectangle(cr, r.box.x, r.box.y, r.box.w, r.box.h);
@@ -86,13 +51,13 @@ void FramePainter::draw(cairo_surface_t* target, const DamageRegion& region) {
         cairo_fill(cr);
         continue;
       }
-      const RasterImage& img = *r.painted->image;
+      const RasterImage& img = *r.payload->image;
       const Affine& m = r.placement;
       cairo_save(cr);
       cairo_matrix_t cm;
       cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
       cairo_transform(cr, &cm);
-      cairo_set_source_surface(cr, r.painted->surface.get(), 0, 0);
+      cairo_set_source_surface(cr, r.payload->surface.get(), 0, 0);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
       cairo_rectangle(cr, 0, 0, img.width, img.height);
       cairo_clip(cr);

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "backends/raster/raster_cache.hpp"
+#include "backends/raster/frame_items.hpp"
 #include "backends/raster/rasterizer.hpp"
 #include "runtime/damage.hpp"
 #include "runtime/stage.hpp"
@@ -32,25 +32,18 @@ class FramePainter {
   // The next `paintChanges` paints the whole frame.
   void invalidate() { damage_.invalidate(); }
   // True when an animation in the last painted frame will show another frame later.
-  bool moving() const { return moving_; }
+  bool moving() const { return items_.moving(); }
   // Nodes with a cached raster, and the distinct rasters they share.
-  size_t cachedImages() const { return cache_.size(); }
-  size_t distinctImages() const { return shared_.size(); }
+  size_t cachedImages() const { return items_.cachedImages(); }
+  size_t distinctImages() const { return items_.distinctImages(); }
 
  private:
   struct Painted {
     std::shared_ptr<RasterImage> image;
     std::shared_ptr<cairo_surface_t> surface;
+    double originX = 0, originY = 0, density = 1;
     PixelBox ink;
-  };
-  // One item of the frame, ready to paint.
-  struct Ready {
-    bool solid = false;
-    Color color;
-    Rect box;  // output pixels covered
-    Affine placement;
-    double alpha = 1;
-    std::shared_ptr<const Painted> painted;
+    bool drawable() const { return surface != nullptr; }
   };
   // Builds the draw list, looks every raster up (making the stale ones) and compares with the last
   // frame painted into `target`.
@@ -58,16 +51,11 @@ class FramePainter {
   void draw(cairo_surface_t* target, const DamageRegion& region);
 
   Rasterizer& rasterizer_;
-  RasterCache<std::shared_ptr<const Painted>> cache_;
-  SharedRasters<const Painted> shared_;
-  std::vector<DrawItem> items_;
-  std::vector<Ready> ready_;
-  std::vector<DamageItem> looks_;
+  FrameItems<Painted> items_;
   DamageTracker damage_;
   DamageRegion whole_{true, {}};
   const void* lastTarget_ = nullptr;
   Rect stageArea_;
-  bool moving_ = false;
 };
 
 }  // namespace morur

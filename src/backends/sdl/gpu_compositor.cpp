@@ -28,8 +28,7 @@ GpuCompositor::GpuCompositor(SDL_Renderer* renderer, Rasterizer& rasterizer)
 
 GpuCompositor::~GpuCompositor() {
   frame_.reset();
-  cache_.clear();
-  shared_.sweep();
+  frame_items_.clear();
   pool_.reset();
 }
 
@@ -170,7 +169,7 @@ void GpuCompositor::drawArea(const Rect& area) {
   SDL_RenderSetClipRect(renderer_, &stageClip);
   SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
   SDL_RenderFillRect(renderer_, &stageClip);
-  for (const Ready& r : ready_) {
+  for (const auto& r : frame_items_.ready()) {
     if (!r.box.intersects(inside)) continue;
     if (r.solid) {
       // A plain rectangle needs no texture.
@@ -180,7 +179,7 @@ void GpuCompositor::drawArea(const Rect& area) {
       SDL_RenderFillRectF(renderer_, &f);
       continue;
     }
-    place(*r.texture, r.placement, r.alpha);
+    place(*r.payload, r.placement, r.alpha);
   }
 }
 
@@ -191,46 +190,8 @@ bool GpuCompositor::draw(Stage& stage, bool force) {
   const Letterbox layout = fitStage(lib.stageWidth, lib.stageHeight, w, h);
   stageArea_ = layout.pixelRect();
 
-  items_.clear();
-  buildDrawList(stage.stageNode(), items_);
-  ready_.clear();
-  looks_.clear();
-  double now = stage.now();
-  cache_.beginFrame();
-  moving_ = false;
-  Affine view = layout.toPixels();
-  for (const DrawItem& item : items_) {
-    Affine toPx = item.transform.then(view);
-    Ready r;
-    r.alpha = item.alpha;
-    Rect fill;
-    int frame = -1;
-    if (solidRect(*item.graphic, toPx, item.alpha, fill, r.color)) {
-      r.solid = true;
-      r.box = fill;
-    } else {
-      double density = densityFor(toPx);
-      if (!(density > 1e-6)) continue;
-      frame = rasterizer_.frameOf(*item.graphic, now);
-      moving_ = moving_ || rasterizer_.moving(*item.graphic, frame);
-      bool stale = false;
-      auto& entry = cache_.lookup(item, frame, density, stale);
-      if (stale) {
-        entry.payload = shared_.get(rasterKey(*item.graphic, entry.density, frame), [&] {
-          return upload(rasterizer_.rasterize(*item.graphic, entry.density, frame));
-        });
-      }
-      if (!entry.payload || !entry.payload->texture) continue;
-      const Texture& t = *entry.payload;
-      r.texture = entry.payload;
-      r.placement = imagePlacement(toPx, t.originX, t.originY, t.density);
-      r.box = r.placement.mapRect({double(t.ink.x), double(t.ink.y), double(t.ink.w), double(t.ink.h)});
-    }
-    looks_.push_back(DamageItem::of(item, view, frame, r.box));
-    ready_.push_back(std::move(r));
-  }
-  cache_.sweep();
-  shared_.sweep();
+  frame_items_.prepare(stage, layout.toPixels(), rasterizer_,
+                       [&](const RasterImage& image) { return upload(image); });
 
   keepFrames_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
   if (keepFrames_ && (!frame_ || frameW_ != w || frameH_ != h) && w > 0 && h > 0) {
@@ -245,7 +206,7 @@ bool GpuCompositor::draw(Stage& stage, bool force) {
   }
   keepFrames_ = keepFrames_ && frame_;
   if (force || !keepFrames_) damage_.invalidate();
-  const DamageRegion& region = damage_.compare(looks_, w, h);
+  const DamageRegion& region = damage_.compare(frame_items_.looks(), w, h);
   if (region.empty()) return false;
 
   if (keepFrames_) SDL_SetRenderTarget(renderer_, frame_.get());

@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "backends/raster/frame_items.hpp"
 #include "backends/raster/letterbox.hpp"
-#include "backends/raster/raster_cache.hpp"
 #include "backends/raster/rasterizer.hpp"
 #include "runtime/damage.hpp"
 #include "runtime/stage.hpp"
@@ -47,18 +47,17 @@ class GpuCompositor {
   // The kept copy of the last frame drawn (null when frames are not kept).
   SDL_Texture* frameTexture() const { return keepFrames_ ? frame_.get() : nullptr; }
   // True when an animation in the last frame drawn will show another frame later.
-  bool moving() const { return moving_; }
+  bool moving() const { return frame_items_.moving(); }
   // Forgets every texture (after the renderer lost them).
   void dropTextures() {
     frame_.reset();
     damage_.invalidate();
-    cache_.clear();
-    shared_.sweep();
+    frame_items_.clear();
     pool_ = std::make_shared<Pool>();
   }
   bool premultiplied() const { return premultiplied_; }
   // Distinct textures in use (nodes that draw the same pixels share one).
-  size_t textures() const { return shared_.size(); }
+  size_t textures() const { return frame_items_.distinctImages(); }
 
  private:
   struct Texture {
@@ -66,6 +65,7 @@ class GpuCompositor {
     int width = 0, height = 0;
     double originX = 0, originY = 0, density = 1;
     PixelBox ink;  // where its pixels are not fully transparent
+    bool drawable() const { return texture != nullptr; }
   };
   // Unused textures by size, refilled instead of made anew; at most kPoolBytes of them.
   struct Pool {
@@ -75,15 +75,6 @@ class GpuCompositor {
     ~Pool();
     SDL_Texture* take(int w, int h);
     void give(SDL_Texture* t);
-  };
-  // One item of the frame, ready to draw.
-  struct Ready {
-    bool solid = false;
-    Color color;
-    Rect box;  // output pixels covered
-    Affine placement;
-    double alpha = 1;
-    std::shared_ptr<const Texture> texture;
   };
   Texture upload(const RasterImage& image);
   void place(const Texture& t, const Affine& m, double alpha);
@@ -95,18 +86,13 @@ class GpuCompositor {
   bool premultiplied_ = false;
   int maxTexture_ = 4096;
   std::shared_ptr<Pool> pool_ = std::make_shared<Pool>();
-  RasterCache<std::shared_ptr<const Texture>> cache_;
-  SharedRasters<const Texture> shared_;
-  std::vector<DrawItem> items_;
-  std::vector<Ready> ready_;
-  std::vector<DamageItem> looks_;
+  FrameItems<Texture> frame_items_;
   DamageTracker damage_;
   Rect stageArea_;
   bool keepFrames_ = false;
   std::shared_ptr<SDL_Texture> frame_;  // the kept copy of the last frame
   int frameW_ = 0, frameH_ = 0;
   std::vector<uint32_t> scratch_;
-  bool moving_ = false;
 };
 
 }  // namespace morur
