@@ -15,34 +15,12 @@ namespace morur {
 
 namespace {
 
-// The menu overlays the content's table of classes describes, in its order; a class whose settings
-// do not read is reported to `errors` (when given) and left out.
-using Menus = std::vector<std::pair<std::string, MenuOverlay::Member>>;
-
-Menus menusOf(const ContentLibrary& lib, std::vector<ContentError>* errors) {
-  Menus out;
-  for (const auto& [cls, settings] : roleSettings(lib.tables, MenuOverlay::kRole)) {
-    std::string error;
-    if (auto m = MenuOverlay::read(settings, error)) {
-      out.emplace_back(cls, *m);
-    } else if (errors) {
-      errors->push_back({lib.tables.at(kClassTable).file, "", 0, "tables.classes",
-                         "the class " + quoted(cls) + ": " + error});
-    }
-  }
-  return out;
-}
-
-const MenuOverlay::Member* menuOf(const Menus& menus, const std::string& cls) {
-  for (const auto& [c, m] : menus) {
-    if (c == cls) return &m;
-  }
-  return nullptr;
-}
+// The members the content's table of classes describes, in its order.
+using Menus = RoleMembers<MenuOverlay>;
 
 void addMemberChildren(ContentChecks& checks) {
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
-    for (const auto& [cls, m] : menusOf(lib, nullptr)) {
+    for (const auto& [cls, m] : roleMembersOf<MenuOverlay>(lib, nullptr)) {
       const std::string why = "the menu overlay's open frame " + std::to_string(m.openFrame) + " attaches it";
       for (const auto& b : m.buttons) needs.push_back({cls, m.openFrame, m.openFrame, b.name, why});
     }
@@ -89,7 +67,7 @@ const int* openFrameOf(const Viewers& viewers, const std::string& cls) {
 
 void checkSymbol(const SymbolDef& s, const Menus& menus, const std::set<std::string>& helps,
                  const Viewers& viewers, std::vector<ContentError>& errors) {
-  if (const auto* m = menuOf(menus, s.className)) {
+  if (const auto* m = memberOf(menus, s.className)) {
     if (s.frames <= m->openFrame) {
       frameError(s, errors,
                  "a menu overlay of class " + quoted(s.className) + " opens on frame " +
@@ -137,8 +115,8 @@ void checkRootOverlays(const SymbolDef& root, const Menus& menus, const std::vec
     bool menu = p.name == "menoo", help = p.name == "help";
     if (!menu && !help) continue;
     const std::string cls = p.def ? p.def->className : "";
-    bool ok =
-        menu ? menuOf(menus, cls) != nullptr : helps.count(cls) != 0 || openFrameOf(viewers, cls) != nullptr;
+    bool ok = menu ? memberOf(menus, cls) != nullptr
+                   : helps.count(cls) != 0 || openFrameOf(viewers, cls) != nullptr;
     if (ok) continue;
     errors.push_back(
         {root.file, root.id, p.from, "children",
@@ -164,7 +142,7 @@ void addOverlayChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
     const PageBook book = PageBook::of(lib);
-    const Menus menus = menusOf(lib, &errors);
+    const Menus menus = roleMembersOf<MenuOverlay>(lib, &errors);
     const auto helpClasses = classesOfRole(lib.tables, HelpOverlay::kRole);
     const std::set<std::string> helps(helpClasses.begin(), helpClasses.end());
     Viewers viewers;
@@ -172,7 +150,7 @@ void addOverlayChecks(ContentChecks& checks) {
       viewers.emplace_back(cls, PictureViewer::openFrame(settings));
     }
     for (const auto& [id, s] : lib.symbols) {
-      if (const auto* m = menuOf(menus, s->className); m && !book.empty()) {
+      if (const auto* m = memberOf(menus, s->className); m && !book.empty()) {
         for (const auto& b : m->buttons) {
           if (b.kind != MenuOverlay::Button::Kind::GoToPage || b.lesson == 0 || book.pageOf(b.lesson))
             continue;

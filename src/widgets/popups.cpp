@@ -14,35 +14,12 @@ namespace morur {
 
 namespace {
 
-// The popup whose solved frame resets the twelve items.
-// The answer popups the content's table of classes describes, in its order; a class whose settings
-// do not read is reported to `errors` (when given) and left out.
-using Popups = std::vector<std::pair<std::string, AnswerPopup::Member>>;
-
-Popups popupsOf(const ContentLibrary& lib, std::vector<ContentError>* errors) {
-  Popups out;
-  for (const auto& [cls, settings] : roleSettings(lib.tables, AnswerPopup::kRole)) {
-    std::string error;
-    if (auto m = AnswerPopup::read(settings, error)) {
-      out.emplace_back(cls, *m);
-    } else if (errors) {
-      errors->push_back({lib.tables.at(kClassTable).file, "", 0, "tables.classes",
-                         "the class " + quoted(cls) + ": " + error});
-    }
-  }
-  return out;
-}
-
-const AnswerPopup::Member* popupOf(const Popups& popups, const std::string& cls) {
-  for (const auto& [c, m] : popups) {
-    if (c == cls) return &m;
-  }
-  return nullptr;
-}
+// The members the content's table of classes describes, in its order.
+using Popups = RoleMembers<AnswerPopup>;
 
 void addMemberChildren(ContentChecks& checks) {
   checks.requiredChildrenOf.push_back([](const ContentLibrary& lib, std::vector<ChildRequirement>& needs) {
-    for (const auto& [cls, m] : popupsOf(lib, nullptr)) {
+    for (const auto& [cls, m] : roleMembersOf<AnswerPopup>(lib, nullptr)) {
       needs.push_back({cls, AnswerPopup::kResultFrame, AnswerPopup::kResultFrame,
                        AnswerPopup::closeButton().name,
                        "the answer popup's result frame 2 attaches its close button"});
@@ -74,7 +51,7 @@ void checkFrames(const SymbolDef& s, const Popups& popups, const std::set<std::s
                  std::vector<ContentError>& errors) {
   int needed = 0;
   std::string what;
-  if (popupOf(popups, s.className)) {
+  if (memberOf(popups, s.className)) {
     needed = AnswerPopup::kSolvedFrame;
     what = "an answer popup needs 3 frames (1 closed, 2 result, 3 solved)";
   } else if (leaves.count(s.className)) {
@@ -143,7 +120,7 @@ void checkRoot(const SymbolDef& root, const Popups& popups, const std::vector<st
                (p.def ? ", not symbol " + quoted(p.def->id) + (cls.empty() ? "" : " of class " + quoted(cls))
                       : ", not an inline graphic")});
     };
-    const AnswerPopup::Member* popup = popupOf(popups, cls);
+    const AnswerPopup::Member* popup = memberOf(popups, cls);
     if (p.name == "gavab" && !popup) {
       wrong("an answer popup (class " + popupNames + ")");
     } else if (p.name == "tark" && !leaves.count(cls)) {
@@ -187,7 +164,7 @@ void registerPopupClasses(ClassRegistry& registry, const Services& services) {
 void addPopupChecks(ContentChecks& checks) {
   addMemberChildren(checks);
   checks.custom.push_back([](const ContentLibrary& lib, std::vector<ContentError>& errors) {
-    const Popups popups = popupsOf(lib, &errors);
+    const Popups popups = roleMembersOf<AnswerPopup>(lib, &errors);
     const auto leaveClasses = classesOfRole(lib.tables, LeaveConfirm::kRole);
     const std::set<std::string> leaves(leaveClasses.begin(), leaveClasses.end());
     for (const auto& [id, s] : lib.symbols) {
