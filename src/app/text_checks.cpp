@@ -156,17 +156,16 @@ void checkQuotedButtons(const ContentLibrary& lib, std::vector<ContentError>& er
     bool found = false;
   };
   std::vector<Named> named;
-  std::set<const SymbolDef*> holders;
-  for (const auto& [id, s] : lib.symbols) {
+  for (const auto& entry : lib.symbols) {
+    const SymbolDef* s = entry.second.get();
     if (!speaking.count(s->className)) continue;
     std::set<const SymbolDef*> inside;
-    reach(s.get(), inside);
+    reach(s, inside);
     for (const SymbolDef* d : inside) {
       eachText(*d, [&](const TextGraphic& t, int frame) {
-        for (std::string& n : quotedNames(t.text)) named.push_back({s.get(), frame, t.text, std::move(n)});
+        for (std::string& n : quotedNames(t.text)) named.push_back({s, frame, t.text, std::move(n)});
       });
     }
-    holders.insert(s.get());
   }
   if (named.empty()) return;
   for (int page = 1; page <= root->frames && page < static_cast<int>(root->byFrame.size()); ++page) {
