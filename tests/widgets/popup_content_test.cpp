@@ -250,7 +250,8 @@ TEST(PopupContent, ATurnWithNoCardRightSaysNoneIsRight) {
   const Node& line = app.at("gavab.notYetLineNoneRight");
   EXPECT_TRUE(line.visible);
   EXPECT_EQ(line.text(),
-            "از ۶ کارتی که گذاشتی، هیچ‌کدام درست نیست. کارت‌ها به جای اولشان برگشتند. ۲ فرصت "
+            "از ۶ کارتی که گذاشتی، هیچ‌کدام درست نیست. کارت‌ها به جای اولشان برگشتند. ۲ "
+            "فرصت "
             "دیگر "
             "داری.");
 }

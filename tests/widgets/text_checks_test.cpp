@@ -13,7 +13,8 @@ namespace {
 TEST(TextChecks, FaultsAreReportedWhereTheyAre) {
   const testing::ContentFault faults[] = {
       {"a help topic names a button no page has", "overlays.json", "دکمهٔ «ثبت» را بزن", "دکمهٔ «ارسال» را بزن",
-       "symbol Symbol10adasdacopy_71, frame 1, field text: \"کارت‌ها را که چیدی، دکمهٔ «ارسال» را "
+       "symbol Symbol10adasdacopy_71, frame 1, field text: \"کارت‌ها را که چیدی، دکمهٔ «ارسال» "
+       "را "
        "بزن "
        "تا "
        "بررسی شوند.\" names the button «ارسال», but no page where this text shows has a button with that "
