@@ -170,6 +170,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
   if (o.headless && o.renderer) throw UsageError{"--renderer needs the window, not --headless"};
   if (o.stay && (o.headless || !o.script)) throw UsageError{"--stay needs --window and --script"};
   if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
+  if (o.watch && !o.headless && o.script) {
+    throw UsageError{"--watch goes with the interactive window or with --headless, not with a window script"};
+  }
   return o;
 }
 
@@ -263,6 +266,7 @@ int main(int argc, char** argv) {
   w.seed = o.seed.value_or(0);
   w.script = o.script.value_or("");
   w.trace = o.trace;
+  w.watch = o.watch;
   return morur::runWindowApp(w);
 #else
   return 2;
