@@ -7,12 +7,15 @@
 // are rasterised once per density into a canvas of their own and copied, as the native renderer
 // does. Rasters of graphics no longer drawn are dropped. Texts use the layout of text_layout.js; SVG
 // pictures are drawn by the browser from the content's bytes; animations are played by lottie-web
-// on a canvas of their own.
-'use strict';
+// on a canvas of their own (the player's script, loaded before the page's modules, is the one name
+// the page takes from the window: `lottie`).
+import { layout as layOutText } from './text_layout.js';
 
-class Painter {
-  constructor(canvas, readFile, repaint) {
+export class Painter {
+  // `fields()` names the places of the frame record (boundary.js), once the module runs.
+  constructor(canvas, readFile, repaint, fields) {
     this.canvas = canvas;
+    this.fields = fields;
     this.ctx = canvas.getContext('2d');
     this.readFile = readFile; // path below /content -> Uint8Array or null
     this.repaint = repaint; // asks the app for a new frame (a picture finished loading)
@@ -26,7 +29,6 @@ class Painter {
     this.view = { scale: 1, x: 0, y: 0, w: 0, h: 0 };
     this.late = []; // boxes of items whose raster was not ready or a stand-in, drawn again next frame
     this.fullNext = true; // the next frame is drawn whole (the canvas was cleared or resized)
-    this.checks = null; // the test hook: when an array, each frame's comparison with a full repaint
   }
 
   setStage(w, h) {
@@ -134,7 +136,7 @@ class Painter {
 
   textLayout(entry) {
     if (!entry.layout) {
-      entry.layout = MorurText.layout(entry.g, (f, s) => this.measure(f, s), (f) => this.metrics(f));
+      entry.layout = layOutText(entry.g, (f, s) => this.measure(f, s), (f) => this.metrics(f));
     }
     return entry.layout;
   }
@@ -145,47 +147,48 @@ class Painter {
     return [this.canvas.width, this.canvas.height, v.scale, v.x, v.y];
   }
 
-  // Paints one frame; `items` holds 13 numbers per item: id, a, b, c, d, tx, ty, alpha, animation
-  // frame, and the box it covers in canvas pixels (x, y, w, h). The canvas keeps the last frame: only
-  // the damaged region is cleared and drawn again, every item that meets it in order, clipped to it.
-  // The region is `rects` (4 numbers each, whole canvas pixels) or the whole canvas when `full`, with
-  // the boxes of items whose raster was not ready (or was a stand-in) when they were last drawn.
-  // True while a stand-in raster waits to be replaced.
-  paint(items, count, rects, rectCount, full) {
+  // Paints one frame; `items` holds one record per item (the fields of boundary.js: the graphic's
+  // number, its transform, opacity, animation frame, and the box it covers in canvas pixels). The
+  // canvas keeps the last frame: only the damaged region is cleared and drawn again, every item that
+  // meets it in order, clipped to it. The region is `rects` (4 numbers each, whole canvas pixels) or
+  // the whole canvas when `full`, with the boxes of items whose raster was not ready (or was a
+  // stand-in) when they were last drawn. True while a stand-in raster waits to be replaced.
+  paint(items, rects, full) {
+    const F = this.fields();
     full = full || this.fullNext;
     this.fullNext = false;
     let areas = null;
     if (!full) {
       areas = this.late;
-      for (let i = 0; i < rectCount; i++) areas.push([rects[i * 4], rects[i * 4 + 1], rects[i * 4 + 2], rects[i * 4 + 3]]);
+      for (let i = 0; i + 4 <= rects.length; i += 4) areas.push([rects[i], rects[i + 1], rects[i + 2], rects[i + 3]]);
     }
     this.late = [];
     if (areas) areas = disjoint(areas);
     const seen = new Set();
-    for (let i = 0; i < count; i++) seen.add(items[i * 13]);
+    for (let o = 0; o < items.length; o += F.stride) seen.add(items[o + F.id]);
     for (const id of this.graphics.keys()) {
       if (!seen.has(id)) this.forget(id);
     }
     this.inexact = false;
-    if (full || areas.length) this.draw(this.ctx, items, count, areas, false);
-    if (this.checks) this.checks.push({ full, areas: areas ? areas.length : 0, ...this.compareWithFull(items, count) });
+    if (full || areas.length) this.draw(this.ctx, items, areas, false);
     // A raster of another density stood in while a scale changed: the next frame makes it exact.
     return this.inexact;
   }
 
   // Draws the items of a frame that meet `areas` (canvas pixel rectangles; null: the whole canvas)
   // onto `ctx`, one rectangle at a time (clipped to a single rectangle, shapes come out exactly as
-  // in a full repaint; a clip made of several differs at antialiased edges). `replay` (the full
-  // repaint a test compares with) reuses the rasters shown and records nothing.
-  draw(ctx, items, count, areas, replay) {
+  // in a full repaint; a clip made of several differs at antialiased edges). `replay` (a full repaint
+  // of the frame just painted, into another canvas) reuses the rasters shown and records nothing.
+  draw(ctx, items, areas, replay) {
     const saved = this.ctx;
     this.ctx = ctx;
     const late = new Set();
-    for (const area of areas || [null]) this.drawArea(ctx, items, count, area, replay, late);
+    for (const area of areas || [null]) this.drawArea(ctx, items, area, replay, late);
     this.ctx = saved;
   }
 
-  drawArea(ctx, items, count, area, replay, late) {
+  drawArea(ctx, items, area, replay, late) {
+    const F = this.fields();
     const v = this.view;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -202,22 +205,21 @@ class Painter {
     ctx.clip();
     ctx.fillStyle = '#fff';
     ctx.fillRect(v.x, v.y, Math.round(v.w), Math.round(v.h));
-    for (let i = 0; i < count; i++) {
-      const o = i * 13;
-      const entry = this.graphics.get(items[o]);
+    for (let i = 0, o = 0; o < items.length; i++, o += F.stride) {
+      const entry = this.graphics.get(items[o + F.id]);
       if (!entry) continue;
-      const box = [items[o + 9], items[o + 10], items[o + 11], items[o + 12]];
+      const box = [items[o + F.boxX], items[o + F.boxY], items[o + F.boxW], items[o + F.boxH]];
       if (area && !meets(area, box)) continue;
       // Node units to device pixels.
       const m = [
-        items[o + 1] * v.scale,
-        items[o + 2] * v.scale,
-        items[o + 3] * v.scale,
-        items[o + 4] * v.scale,
-        items[o + 5] * v.scale + v.x,
-        items[o + 6] * v.scale + v.y,
+        items[o + F.a] * v.scale,
+        items[o + F.b] * v.scale,
+        items[o + F.c] * v.scale,
+        items[o + F.d] * v.scale,
+        items[o + F.tx] * v.scale + v.x,
+        items[o + F.ty] * v.scale + v.y,
       ];
-      const alpha = Math.max(0, Math.min(1, items[o + 7]));
+      const alpha = Math.max(0, Math.min(1, items[o + F.alpha]));
       if (alpha <= 0) continue;
       ctx.globalAlpha = alpha;
       const g = entry.g;
@@ -227,7 +229,7 @@ class Painter {
         const density = Math.round(Math.max(Math.hypot(m[0], m[1]), Math.hypot(m[2], m[3])) * 4096) / 4096;
         if (!(density > 1e-6)) continue;
         if (g.kind === 'animation' && !this.animation(entry)) continue;
-        const frame = Math.max(0, items[o + 8]);
+        const frame = Math.max(0, items[o + F.frame]);
         let raster;
         if (replay) {
           raster = g.kind !== 'animation' && entry.shown ? entry.shown : this.rasterise(entry, density, frame);
@@ -247,31 +249,6 @@ class Painter {
       }
     }
     ctx.restore();
-  }
-
-  // The test hook: the frame just painted drawn whole into a canvas of its own, with the rasters
-  // shown; gives how many pixels differ from the canvas and the largest difference in a channel.
-  compareWithFull(items, count) {
-    const w = this.canvas.width;
-    const h = this.canvas.height;
-    if (!this.fullCanvas) this.fullCanvas = document.createElement('canvas');
-    const c = this.fullCanvas;
-    if (c.width !== w) c.width = w;
-    if (c.height !== h) c.height = h;
-    const ctx = c.getContext('2d', { willReadFrequently: true });
-    this.draw(ctx, items, count, null, true);
-    const a = this.ctx.getImageData(0, 0, w, h).data;
-    const b = ctx.getImageData(0, 0, w, h).data;
-    let pixels = 0;
-    let worst = 0;
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
-      if (d > 0) {
-        pixels++;
-        worst = Math.max(worst, d);
-      }
-    }
-    return { pixels, worst };
   }
 
   forget(id) {
@@ -420,12 +397,12 @@ class Painter {
     if (entry.anim !== undefined) return entry.anim;
     entry.anim = null;
     const bytes = this.readFile(entry.g.path);
-    if (!bytes || typeof lottie === 'undefined') return null;
+    if (!bytes || typeof globalThis.lottie === 'undefined') return null;
     try {
       const data = JSON.parse(new TextDecoder().decode(bytes));
       const canvas = document.createElement('canvas');
       const ctx = canvas.getContext('2d');
-      const player = lottie.loadAnimation({
+      const player = globalThis.lottie.loadAnimation({
         renderer: 'canvas',
         loop: false,
         autoplay: false,

@@ -7,15 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "backends/web/web_boundary.hpp"
+
 // The page's painter (painter.js): graphics described once, then frames of numbers.
 // Defining a graphic writes its extent (x, y, w, h in node units) and frame count to `out`.
 EM_JS(void, morurDefineGraphic, (int id, const char* json, double* out),
       { HEAPF64.set(Module.morur.define(id, UTF8ToString(json)), out >> 3); });
 // The canvas: width and height in pixels, then the stage's scale and offset in it.
 EM_JS(void, morurView, (double* out), { HEAPF64.set(Module.morur.view(), out >> 3); });
-EM_JS(int, morurPaintFrame, (const double* items, int count, const double* rects, int rectCount, int full), {
-  return Module.morur.paint(HEAPF64.subarray(items >> 3, (items >> 3) + count * 13), count,
-                            HEAPF64.subarray(rects >> 3, (rects >> 3) + rectCount * 4), rectCount, !!full)
+// `values` doubles of frame records (web_boundary.hpp), then the damaged rectangles (x, y, w, h each).
+EM_JS(int, morurPaintFrame, (const double* items, int values, const double* rects, int rectCount, int full), {
+  return Module.morur.paint(HEAPF64.subarray(items >> 3, (items >> 3) + values),
+                            HEAPF64.subarray(rects >> 3, (rects >> 3) + rectCount * 4), !!full)
              ? 1
              : 0;
 });
@@ -113,8 +116,15 @@ bool WebPainter::paint(Stage& stage) {
     }
     Rect box = item.alpha > 0 ? item.transform.then(view).mapRect(k.extent) : Rect{};
     const Affine& t = item.transform;
-    frame_.insert(frame_.end(), {double(k.id), t.a, t.b, t.c, t.d, t.tx, t.ty, item.alpha, double(frame),
-                                 box.x, box.y, box.w, box.h});
+    double* record = &*frame_.insert(frame_.end(), web::frame::kStride, 0.0);
+    record[web::frame::kId] = k.id;
+    record[web::frame::kA] = t.a, record[web::frame::kB] = t.b;
+    record[web::frame::kC] = t.c, record[web::frame::kD] = t.d;
+    record[web::frame::kTx] = t.tx, record[web::frame::kTy] = t.ty;
+    record[web::frame::kAlpha] = item.alpha;
+    record[web::frame::kFrame] = frame;
+    record[web::frame::kBoxX] = box.x, record[web::frame::kBoxY] = box.y;
+    record[web::frame::kBoxW] = box.w, record[web::frame::kBoxH] = box.h;
     looks_.push_back(DamageItem::of(item, view, frame, box));
     drawn.insert(item.node);
   }
@@ -124,7 +134,7 @@ bool WebPainter::paint(Stage& stage) {
   rects_.clear();
   for (const Rect& r : region.rects) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
   // Painted even when nothing was damaged here: the page may have rasters that arrived since.
-  bool unsettled = morurPaintFrame(frame_.data(), int(items_.size()), rects_.data(), int(region.rects.size()),
+  bool unsettled = morurPaintFrame(frame_.data(), int(frame_.size()), rects_.data(), int(region.rects.size()),
                                    region.full ? 1 : 0) != 0;
   return moving || unsettled;
 }
