@@ -9,7 +9,7 @@
 function installDriver() {
   const params = new URLSearchParams(location.search);
   const screenshots = new Map(); // file -> PNG data URL, taken by scripts
-  const texts = new Set(); // the JSON of every text graphic described to the painter
+  const texts = new Set(); // the JSON of every text graphic the painter was asked to rasterise
   let app = null;
   const running = () => {
     if (!app) throw new Error('the app is not on this page');
@@ -25,15 +25,15 @@ function installDriver() {
     },
     attach(a) {
       app = a;
-      const define = a.instance.morur.define;
-      a.instance.morur.define = (id, json) => {
+      const rasterize = a.instance.morur.rasterize;
+      a.instance.morur.rasterize = (json, density, frame) => {
         if (json.includes('"kind":"text"')) texts.add(json);
-        return define(id, json);
+        return rasterize(json, density, frame);
       };
     },
   };
 
-  // The frame just painted drawn whole into a canvas of its own, with the rasters shown: how many
+  // The frame just painted drawn whole into a canvas of its own, from the same rasters: how many
   // pixels differ from the painter's canvas and the largest difference in a channel.
   let fullCanvas = null;
   function compareWithFull(painter, items) {
@@ -43,7 +43,7 @@ function installDriver() {
     if (fullCanvas.width !== w) fullCanvas.width = w;
     if (fullCanvas.height !== h) fullCanvas.height = h;
     const ctx = fullCanvas.getContext('2d', { willReadFrequently: true });
-    painter.draw(ctx, items, null, true);
+    painter.draw(ctx, items, null);
     const a = painter.ctx.getImageData(0, 0, w, h).data;
     const b = ctx.getImageData(0, 0, w, h).data;
     let pixels = 0;
@@ -113,9 +113,8 @@ function installDriver() {
       const paint = painter.paint.bind(painter);
       painter.paint = (items, rects, full) => {
         const whole = full || painter.fullNext;
-        const unsettled = paint(items, rects, full);
+        paint(items, rects, full);
         checks.push({ full: whole, ...compareWithFull(painter, items) });
-        return unsettled;
       };
       this.checks = checks;
       return checks.length;

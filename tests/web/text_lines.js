@@ -49,7 +49,7 @@ b.run('web text lines', async () => {
     texts = await page.evaluate(() =>
       morurTest.texts().map((json) => {
         const g = JSON.parse(json);
-        const l = morurTest.painter.textLayout({ g });
+        const l = morurTest.painter.textLayout(g);
         return { g, lines: l.lines.map((x) => ({ text: x.text, x: x.x, baseline: x.baseline })) };
       }),
     );

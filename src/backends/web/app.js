@@ -32,7 +32,9 @@ let wakeLock = null;
 // its exports (`_morur_advance`, ...) and its file system.
 const instance = {
   morur: {
-    define: (id, json) => painter.define(id, json),
+    rasterize: (json, density, frame) => painter.rasterize(json, density, frame),
+    drop: (id) => painter.drop(id),
+    animationFrames: (file) => painter.animationFrames(file),
     view: () => painter.viewNumbers(),
     paint: (items, rects, full) => painter.paint(items, rects, full),
     started,

@@ -6,7 +6,7 @@
 const NAMES = {
   pointer: ['down', 'move', 'up', 'leave'],
   keys: ['back', 'tab', 'shiftTab', 'enter', 'space', 'left', 'up', 'right', 'down'],
-  frame: ['id', 'a', 'b', 'c', 'd', 'tx', 'ty', 'alpha', 'frame', 'boxX', 'boxY', 'boxW', 'boxH', 'stride'],
+  frame: ['raster', 'a', 'b', 'c', 'd', 'tx', 'ty', 'alpha', 'red', 'green', 'blue', 'opacity', 'boxX', 'boxY', 'boxW', 'boxH', 'stride'],
 };
 
 // The module's description, checked: { pointer, keys, frame }, each a frozen map of name -> number.
