@@ -92,8 +92,16 @@ function enter(fn) {
   try {
     fn();
   } catch (e) {
-    fail('morur: the app failed: ' + (e && e.stack ? e.stack : e));
+    fail('morur: the app failed: ' + describeError(e));
   }
+}
+
+// An error as the report names it: its message, then where it came from (WebKit's stack holds
+// only the frames, V8's starts with the message).
+function describeError(e) {
+  if (!(e instanceof Error)) return String(e);
+  const stack = e.stack || '';
+  return stack.includes(e.message) ? stack : `${e.name}: ${e.message}\n${stack}`;
 }
 
 function repaint() {
@@ -151,7 +159,9 @@ function trapBack() {
 // Escape and the browser's own Back key are the app's Back key.
 function keyCode(e) {
   const keys = names().keys;
-  switch (e.key) {
+  // WebKitGTK names Shift+Tab "Unidentified" (the system's left tab): the key's place says it.
+  const key = e.key === 'Unidentified' ? { Space: ' ' }[e.code] || e.code : e.key;
+  switch (key) {
     case 'Escape':
     case 'BrowserBack':
     case 'GoBack':
