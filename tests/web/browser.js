@@ -1,24 +1,23 @@
-// The browser tests' common part: Debian's Chromium, headless, driven by puppeteer-core, on a page
-// served from the build folder by a server on 127.0.0.1 that this process starts and stops.
+// The browser tests' common part: a browser engine (engines.js: Chromium, Firefox or WebKit, by
+// `--engine`), driven headless, on a page served from the build folder by a server on 127.0.0.1 that
+// this process starts and stops.
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const http = require('http');
+const engines = require('./engines');
 const { installDriver } = require('./page_driver');
 
-const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+const ENGINE = engines.engineName();
+// What this engine's driver can do (touch, offline, CPU throttling, page events).
+const can = engines.ENGINES[ENGINE].can;
+// Why this engine's road goes by mouse, where it does.
+const noTouch = engines.ENGINES[ENGINE].noTouch;
 
 // Why the browser tests cannot run here, or null when they can.
 function missing() {
-  if (!CHROMIUM) return 'no Chromium on this machine (scripts/install-deps installs the chromium package)';
-  try {
-    require.resolve('puppeteer-core');
-  } catch {
-    return 'puppeteer-core is not installed (scripts/install-deps runs npm ci)';
-  }
-  return null;
+  return engines.missing(ENGINE);
 }
 
 const TYPES = {
@@ -31,6 +30,13 @@ const TYPES = {
   '.ttf': 'font/ttf',
   '.mp3': 'audio/mpeg',
 };
+
+// The WebKit pages' first script (engines.js: its driver cannot add one itself), written into the
+// top of every HTML page served, so that a page the service worker serves from its cache has it too.
+function withPreload(html) {
+  const script = engines.preloadScript().replace(/<\//g, '<\\/');
+  return html.replace(/<head>/i, () => `<head><script>${script}</script>`);
+}
 
 // Serves `dir` on a free port of 127.0.0.1; resolves to { url, close, requests }.
 function serve(dir) {
@@ -48,49 +54,30 @@ function serve(dir) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      const type = TYPES[path.extname(file)] || 'application/octet-stream';
+      if (ENGINE === 'webkit' && type.startsWith('text/html')) {
+        data = Buffer.from(withPreload(String(data)));
+      }
+      res.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-cache' });
       res.end(data);
     });
   });
+  const close = () =>
+    new Promise((r) => {
+      server.close(r);
+      server.closeAllConnections();
+    });
   return new Promise((resolve) =>
     server.listen(0, '127.0.0.1', () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)), requests }),
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close, requests }),
     ),
   );
 }
 
-async function launch() {
-  const puppeteer = require('puppeteer-core');
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morur-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required',
-      `--user-data-dir=${profile}`,
-    ],
-  });
-  // Every page gets the test driver before the app's scripts run (page_driver.js).
-  const newPage = browser.newPage.bind(browser);
-  browser.newPage = async (...a) => {
-    const page = await newPage(...a);
-    await page.evaluateOnNewDocument(installDriver);
-    return page;
-  };
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  };
-  return browser;
+// A browser of this test's engine; every page gets the test driver before the app's scripts run
+// (page_driver.js).
+function launch() {
+  return engines.launch(ENGINE, installDriver);
 }
 
 // Opens the app in `page` and waits until it has started and painted.
@@ -109,6 +96,7 @@ function webDir() {
 
 // Runs `main`, reporting a skip (status 0 with the reason) when the browser tests cannot run.
 function run(name, main) {
+  name = `${name} (${ENGINE})`;
   let why = missing();
   if (!why && !fs.existsSync(path.join(webDir(), 'sw.js'))) why = `no browser build in ${webDir()} (make web)`;
   if (why && process.env.CI) {
@@ -129,7 +117,7 @@ function run(name, main) {
   );
 }
 
-module.exports = { launch, serve, openApp, run, missing, webDir };
+module.exports = { launch, serve, openApp, run, missing, webDir, ENGINE, can, noTouch };
 
 // ---- The pupil's road, by touch: the helpers of the road and offline tests.
 
@@ -156,18 +144,30 @@ async function centre(page, path) {
   return at;
 }
 
+// The pointer the road's steps use: a finger, or the mouse in an engine whose driver has no touch.
+const POINTER = can.touch ? 'touch' : 'mouse';
+
 async function tap(page, path) {
   const [x, y] = await centre(page, path);
-  await page.touchscreen.tap(x, y);
+  if (can.touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
 }
 
-// A finger from one node's centre to another's, in steps, then lifted.
+// A finger (or the mouse) from one node's centre to another's, in steps, then lifted.
 async function drag(page, from, to) {
   const [x0, y0] = await centre(page, from);
   const [x1, y1] = await centre(page, to);
-  await page.touchscreen.touchStart(x0, y0);
-  for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(x0 + ((x1 - x0) * i) / 8, y0 + ((y1 - y0) * i) / 8);
-  await page.touchscreen.touchEnd();
+  const step = (i) => [x0 + ((x1 - x0) * i) / 8, y0 + ((y1 - y0) * i) / 8];
+  if (can.touch) {
+    await page.touchscreen.touchStart(x0, y0);
+    for (let i = 1; i <= 8; i++) await page.touchscreen.touchMove(...step(i));
+    await page.touchscreen.touchEnd();
+    return;
+  }
+  await page.mouse.move(x0, y0);
+  await page.mouse.down();
+  for (let i = 1; i <= 8; i++) await page.mouse.move(...step(i));
+  await page.mouse.up();
 }
 
 // The exercise on lesson page 100 (farsi, the subject the chooser opens on): its six cards and slots.
@@ -193,10 +193,16 @@ async function solveExercise(page) {
 
 async function phone(browser) {
   const page = await browser.newPage();
-  await page.emulate({
-    viewport: { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-    userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
-  });
+  const viewport = { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  if (ENGINE === 'chromium') {
+    await page.emulate({
+      viewport,
+      userAgent: 'Mozilla/5.0 (Linux; Android 13) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36',
+    });
+  } else {
+    // Firefox and WebKit keep their own user agent; WebKitGTK's driver sizes the window only.
+    await page.setViewport(viewport);
+  }
   // Which kinds of pointer reached the page.
   await page.evaluateOnNewDocument(() => {
     window.pointerKinds = new Set();
@@ -205,4 +211,4 @@ async function phone(browser) {
   return page;
 }
 
-Object.assign(module.exports, { query, waitFor, tap, drag, solveExercise, phone, EXERCISE_PAGE });
+Object.assign(module.exports, { query, waitFor, tap, drag, solveExercise, phone, EXERCISE_PAGE, POINTER });

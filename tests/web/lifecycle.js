@@ -26,15 +26,22 @@ b.run('web lifecycle', async () => {
     await page.evaluateOnNewDocument(() => {
       window.wakeLocks = 0;
       if (navigator.wakeLock) {
-        const request = navigator.wakeLock.request.bind(navigator.wakeLock);
-        navigator.wakeLock.request = (t) => (window.wakeLocks++, request(t));
+        // On the prototype: WebKit keeps no method set on the object itself.
+        const proto = Object.getPrototypeOf(navigator.wakeLock);
+        const request = proto.request;
+        proto.request = function (t) {
+          window.wakeLocks++;
+          return request.call(this, t);
+        };
       }
     });
 
     await b.openApp(page, server.url + '?arch=ARM');
     await b.waitFor(page, 'print page', 'page 152');
-    // On ARM the app asks to keep the screen awake from its launch.
-    if (!((await page.evaluate(() => window.wakeLocks)) > 0)) throw new Error('no screen wake lock was asked for');
+    // On ARM the app asks to keep the screen awake from its launch (where the engine has the API and
+    // shows the page: WebKit's browser under a virtual display reports it hidden).
+    const wakeLock = await page.evaluate(() => 'wakeLock' in navigator && document.visibilityState === 'visible');
+    if (wakeLock && !((await page.evaluate(() => window.wakeLocks)) > 0)) throw new Error('no screen wake lock was asked for');
     await page.evaluate(() => history.back());
     await page.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 5000 });
 
@@ -54,7 +61,8 @@ b.run('web lifecycle', async () => {
     if (await ended(page)) throw new Error('wasm32: Back or hiding ended the app');
     const history = await page.evaluate(() => history.state && history.state.morur);
     if (history !== 'app') throw new Error('the Back trap is gone: history state ' + history);
-    console.log('web lifecycle: told ARM the app holds a wake lock and Back or hiding ends it; as wasm32 it runs on');
+    const lock = wakeLock ? 'holds a wake lock' : `asks for no wake lock (in ${b.ENGINE} here the page is not visible or has no Screen Wake Lock API)`;
+    console.log(`web lifecycle (${b.ENGINE}): told ARM the app ${lock} and Back or hiding ends it; as wasm32 it runs on`);
   } finally {
     await browser.close();
     await server.close();

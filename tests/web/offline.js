@@ -22,14 +22,16 @@ b.run('web offline', async () => {
       return (await cache.keys()).length;
     });
     await server.close();
-    await page.setOfflineMode(true);
+    // The network taken away where the engine's driver can; the server is stopped in any case.
+    if (b.can.offline) await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => document.body.classList.contains('ready'), { timeout: 30000 });
     await b.waitFor(page, 'print page', 'page 152');
     await page.evaluate((n) => morurTest.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
     await b.waitFor(page, 'print page', `page ${b.EXERCISE_PAGE}`);
     await b.solveExercise(page);
-    console.log(`web offline: ${cached} files cached on the first visit; offline reload showed the home page; exercise solved`);
+    const how = b.can.offline ? 'offline' : `with the server stopped (${b.ENGINE}'s driver cannot take the network away)`;
+    console.log(`web offline (${b.ENGINE}): ${cached} files cached on the first visit; a reload ${how} showed the home page; exercise solved`);
   } finally {
     await browser.close();
   }

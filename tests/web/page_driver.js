@@ -33,19 +33,15 @@ function installDriver() {
     },
   };
 
-  // The frame just painted drawn whole into a canvas of its own, from the same rasters: how many
-  // pixels differ from the painter's canvas and the largest difference in a channel.
-  let fullCanvas = null;
+  // The frame just painted against a full repaint of it on the same canvas (so both are drawn the
+  // same way, accelerated or not, in every engine): how many pixels differ and the largest
+  // difference in a channel. The full repaint stays on the canvas, which then shows the same frame.
   function compareWithFull(painter, items) {
     const w = painter.canvas.width;
     const h = painter.canvas.height;
-    if (!fullCanvas) fullCanvas = document.createElement('canvas');
-    if (fullCanvas.width !== w) fullCanvas.width = w;
-    if (fullCanvas.height !== h) fullCanvas.height = h;
-    const ctx = fullCanvas.getContext('2d', { willReadFrequently: true });
-    painter.draw(ctx, items, null);
     const a = painter.ctx.getImageData(0, 0, w, h).data;
-    const b = ctx.getImageData(0, 0, w, h).data;
+    painter.draw(painter.ctx, items, null);
+    const b = painter.ctx.getImageData(0, 0, w, h).data;
     let pixels = 0;
     let worst = 0;
     for (let i = 0; i < a.length; i += 4) {

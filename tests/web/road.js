@@ -23,11 +23,12 @@ b.run('web road', async () => {
     await b.waitFor(page, 'print page', `page ${b.EXERCISE_PAGE}`);
     await b.solveExercise(page);
     const kinds = await page.evaluate(() => [...window.pointerKinds]);
-    if (kinds.join() !== 'touch') throw new Error('pointers seen: ' + kinds.join());
+    if (kinds.join() !== b.POINTER) throw new Error('pointers seen: ' + kinds.join());
     const scroll = await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]);
     if (scroll.join() !== '0,0,1') throw new Error('the page scrolled or zoomed: ' + scroll.join());
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
-    console.log('web road: home, chooser, farsi, lesson 100, six cards by touch, solved, next to 101');
+    const by = b.can.touch ? 'by touch' : `by mouse (touch: ${b.noTouch})`;
+    console.log(`web road (${b.ENGINE}): home, chooser, farsi, lesson 100, six cards ${by}, solved, next to 101`);
   } finally {
     await browser.close();
     await server.close();
