@@ -16,7 +16,10 @@ b.run('web damage', async () => {
   const browser = await b.launch();
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 3 });
+    // Headless Firefox reads a canvas back slowly: there the phone has pixel ratio 1 (stage units
+    // still fall on fractions of canvas pixels, half a pixel each).
+    const ratio = b.ENGINE === 'firefox' ? 1 : 3;
+    await page.setViewport({ width: 360, height: 800, deviceScaleFactor: ratio });
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await b.openApp(page, server.url + '?scripted');
@@ -61,6 +64,11 @@ b.run('web damage', async () => {
     const solved = await script('solved', ['print frame gavab']);
     if (solved.trim() !== 'frame gavab 3') throw new Error('the exercise was not solved: ' + solved);
 
+    // Firefox's canvas antialiases a shape's edge at a clip rectangle a few levels apart from the
+    // same edge drawn unclipped: there a handful of pixels may differ by a few levels. A missed
+    // damage region leaves a whole trail of pixels, far past that.
+    const noise = b.ENGINE === 'firefox' ? { pixels: 16, worst: 6 } : { pixels: 0, worst: 0 };
+    let nearly = 0;
     let frames = 0;
     let partial = 0;
     const bad = [];
@@ -68,14 +76,16 @@ b.run('web damage', async () => {
       for (const c of s.checks) {
         frames++;
         if (!c.full) partial++;
-        if (c.pixels > 0) bad.push(`${s.name}: ${c.pixels} pixels differ, by up to ${c.worst} levels`);
+        if (c.pixels > noise.pixels || c.worst > noise.worst) bad.push(`${s.name}: ${c.pixels} pixels differ, by up to ${c.worst} levels`);
+        if (c.pixels > 0) nearly++;
       }
     }
     if (bad.length) throw new Error(`frames painted with damage differ from full repaints:\n${bad.slice(0, 20).join('\n')}`);
     // The sequence must have been painted mostly by damage, or it proves nothing.
     if (partial < frames / 2) throw new Error(`only ${partial} of ${frames} frames were painted with damage`);
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
-    console.log(`web damage: ${frames} frames (${partial} with damage only) identical to full repaints`);
+    const same = nearly ? `identical to full repaints but for ${nearly} within antialiasing (at most ${noise.pixels} pixels by ${noise.worst} levels)` : 'identical to full repaints';
+    console.log(`web damage (${b.ENGINE}, ratio ${ratio}): ${frames} frames (${partial} with damage only) ${same}`);
   } finally {
     await browser.close();
     await server.close();
