@@ -557,11 +557,11 @@ void WindowSession::run() {
   int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
   while (!closed_ && !platform_->exited()) {
-    // Sleep until the next event, the next timer, or (while anything plays or listens) the next
-    // tick; an unchanged screen with nothing playing costs nothing but a wake-up a second.
+    // Sleep until the next event or until the stage has something due (a timer; a tick while
+    // anything plays or listens, less often where only decorations move); an unchanged screen with
+    // nothing playing costs nothing but a wake-up a second.
     int64_t start = clock();
-    int64_t due = std::min(stage_->nextTimerMicros(), start + 1000000);
-    if (stage_->needsTicks()) due = std::min(due, stage_->nextTickMicros());
+    int64_t due = std::min(stage_->nextDueMicros(), start + 1000000);
     int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {

@@ -63,6 +63,8 @@ EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   if (session) session->repaint();
 }
+// When the page next has to call morur_advance (its clock, microseconds), -1: not before an event.
+EMSCRIPTEN_KEEPALIVE double morur_next_due() { return session ? session->nextDue() : -1; }
 EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
 // The on-screen box of the node at PATH (as scenario scripts name it) in stage units, four numbers
 // from the returned address; all zero when there is no such node. For the browser tests.

@@ -76,6 +76,9 @@ class WebSession : public ScenarioHost {
   void setActive(bool active);
   // Paints the frame now (the canvas was resized or its contents lost).
   void repaint();
+  // When the page's clock (microseconds) next has to call advance: -1 while nothing is due until
+  // the next event. The page's frame loop rests until then.
+  double nextDue() const;
   // Runs scenario lines; gives what they print, then the errors, then "status N".
   std::string runScript(const std::string& lines);
 
@@ -88,6 +91,8 @@ class WebSession : public ScenarioHost {
 
  private:
   void paint();
+  // While an animation on the screen is still moving, every tick paints.
+  void followAnimations(bool moving);
   std::shared_ptr<const ContentLibrary> library_;
   WebPlatform platform_;
   WebMixer mixer_;
