@@ -99,28 +99,48 @@ function host(dir) {
   );
 }
 
-// CPU seconds (user and system, all threads) of every process of the Chromium the bench started.
+// The processes of the Chromium the bench started: its own and every descendant (other Chromiums on
+// the machine, other tests' say, are left out).
 const TICK = Number(execSync('getconf CLK_TCK').toString()) || 100;
-function chromiumPids() {
-  return fs.readdirSync('/proc').filter((p) => {
-    try {
-      return /^\d+$/.test(p) && fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('morur-chromium-');
-    } catch (e) {
-      return false; // ended meanwhile
-    }
-  });
+let browserPid = 0;
+function stat(pid) {
+  const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return text.slice(text.lastIndexOf(')') + 2).split(' ');
 }
-function chromiumCpu() {
-  let ticks = 0;
-  for (const pid of chromiumPids()) {
+function chromiumPids() {
+  const children = new Map();
+  for (const p of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
     try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
+      const ppid = stat(p)[1];
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(p);
     } catch (e) {
       // The process ended meanwhile.
     }
   }
+  const out = [];
+  const todo = [String(browserPid)];
+  while (todo.length) {
+    const p = todo.pop();
+    out.push(p);
+    todo.push(...(children.get(p) || []));
+  }
+  return out;
+}
+// CPU seconds (user and system, all threads) of those processes; one that ended meanwhile keeps
+// what it was counted at (so a sum never goes back).
+const lastTicks = new Map();
+function chromiumCpu() {
+  for (const pid of chromiumPids()) {
+    try {
+      const fields = stat(pid);
+      lastTicks.set(pid, Number(fields[11]) + Number(fields[12]));
+    } catch (e) {
+      // The process ended meanwhile.
+    }
+  }
+  let ticks = 0;
+  for (const t of lastTicks.values()) ticks += t;
   return ticks / TICK;
 }
 
@@ -137,6 +157,13 @@ function rendererPss() {
     }
   }
   return best;
+}
+
+async function launch() {
+  const browser = await b.launch();
+  browserPid = browser.process().pid;
+  lastTicks.clear();
+  return browser;
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -231,7 +258,7 @@ async function visit(dir) {
   // First visit, not throttled; the bytes of the whole first visit (the offline copy's too).
   {
     const server = await host(dir);
-    const browser = await b.launch();
+    const browser = await launch();
     try {
       const { page } = await setup(browser);
       await page.goto(server.url, { waitUntil: 'domcontentloaded' });
@@ -247,7 +274,7 @@ async function visit(dir) {
   // First visit at 4x CPU, then the offline reload at 4x.
   {
     const server = await host(dir);
-    const browser = await b.launch();
+    const browser = await launch();
     try {
       const { page } = await setup(browser, { cpu: 4 });
       await page.goto(server.url, { waitUntil: 'domcontentloaded' });
@@ -267,7 +294,7 @@ async function visit(dir) {
   // A slow line: 4 Mbit/s and 4x CPU.
   {
     const server = await host(dir);
-    const browser = await b.launch();
+    const browser = await launch();
     try {
       const { page } = await setup(browser, { cpu: 4, net: 4e6 });
       await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 120000 });
@@ -284,7 +311,7 @@ async function visit(dir) {
   // then the renderer's memory.
   {
     const server = await host(dir);
-    const browser = await b.launch();
+    const browser = await launch();
     try {
       const { page } = await setup(browser);
       await page.goto(server.url, { waitUntil: 'domcontentloaded' });
