@@ -63,6 +63,9 @@ EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   if (session) session->repaint();
 }
+EMSCRIPTEN_KEEPALIVE void morur_bytes(double loaded, double total) {
+  if (session) session->arrived(loaded, total);
+}
 // When the page next has to call morur_advance (its clock, microseconds), -1: not before an event.
 EMSCRIPTEN_KEEPALIVE double morur_next_due() { return session ? session->nextDue() : -1; }
 EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
