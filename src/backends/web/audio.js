@@ -5,9 +5,7 @@
 // Safari) is replaced by the fallback made from it when the app was built (fallback/NAME.mp3).
 // The context starts on the first touch or click, as browsers ask, and is suspended while nothing
 // plays (no sound, no music audible), so that a silent page costs the audio thread nothing.
-'use strict';
-
-class AudioPlayer {
+export class AudioPlayer {
   constructor(readFile) {
     this.readFile = readFile;
     this.ctx = null;
@@ -60,7 +58,7 @@ class AudioPlayer {
       const bytes = this.readFile(file);
       try {
         if (bytes) return await decodeBytes(bytes);
-      } catch (e) {
+      } catch {
         console.info('morur: ' + file + ' does not decode here; using its fallback');
       }
       try {
