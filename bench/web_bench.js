@@ -114,7 +114,7 @@ function chromiumPids() {
       const ppid = stat(p)[1];
       if (!children.has(ppid)) children.set(ppid, []);
       children.get(ppid).push(p);
-    } catch (e) {
+    } catch {
       // The process ended meanwhile.
     }
   }
@@ -135,7 +135,7 @@ function chromiumCpu() {
     try {
       const fields = stat(pid);
       lastTicks.set(pid, Number(fields[11]) + Number(fields[12]));
-    } catch (e) {
+    } catch {
       // The process ended meanwhile.
     }
   }
@@ -152,7 +152,7 @@ function rendererPss() {
       if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
       const pss = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
       if (pss) best = Math.max(best, Number(pss[1]) * KIB);
-    } catch (e) {
+    } catch {
       // The process ended meanwhile.
     }
   }
@@ -183,8 +183,9 @@ async function setup(browser, { cpu = 1, net = null } = {}) {
   }
   // Ready: the home page after the preloader, then page 135 at once, until its pictures are drawn.
   await page.evaluateOnNewDocument((exercise, home) => {
-    // The page's test entry points: morurTest (the module build), else Module.morur (older builds).
-    window.benchApi = () => window.morurTest || (window.Module && window.Module.morur);
+    // The page's test entry points: Module.morur in older builds (a global Module), else the test
+    // driver's morurTest.
+    window.benchApi = () => (window.Module && window.Module.morur) || window.morurTest;
     const query = (line) => window.benchApi().runScript(line + '\n').output.trim();
     const painterWaits = () => {
       const p = window.benchApi().painter;
@@ -322,9 +323,9 @@ async function visit(dir) {
       let cpu0 = chromiumCpu();
       await sleep(10000);
       out.rest = chromiumCpu() - cpu0;
-      const from = await page.evaluate(() => benchApi().centreOf('exercise.dovom1'));
-      const to = await page.evaluate(() => benchApi().centreOf('exercise.haftom1_target'));
-      const submit = await page.evaluate(() => benchApi().centreOf('exercise.submit'));
+      const from = await page.evaluate(() => window.benchApi().centreOf('exercise.dovom1'));
+      const to = await page.evaluate(() => window.benchApi().centreOf('exercise.haftom1_target'));
+      const submit = await page.evaluate(() => window.benchApi().centreOf('exercise.submit'));
       cpu0 = chromiumCpu();
       await page.touchscreen.touchStart(from[0], from[1]);
       for (let i = 1; i <= 30; i++) {

@@ -5,7 +5,7 @@
 # each sound's fallback (sox, MP3), and writes the manifest and the service worker, whose cache is
 # named after a hash of every file it keeps.
 set(web ${SOURCE}/src/backends/web)
-foreach(f app.js boundary.js painter.js text_layout.js audio.js)
+foreach(f app.js arrival.js boundary.js painter.js text_layout.js audio.js)
   configure_file(${web}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
 set(lottie ${SOURCE}/node_modules/lottie-web/build/player/lottie.min.js)
@@ -26,9 +26,13 @@ endfunction()
 # gets the @font-face rules of the faces kept.
 run(/usr/bin/python3 ${web}/make_fonts.py ${SOURCE}/content ${OUT}/fonts)
 file(READ ${OUT}/fonts/faces.css FONT_FACES)
-# The splash draws the app's logo itself, from the page's own bytes.
+# The splash draws the app's logo itself, from the page's own bytes, and counts the bytes of the
+# files the page streams against their sizes (arrival.js).
 file(READ ${SOURCE}/content/pictures/logo.svg LOGO)
 string(STRIP "${LOGO}" LOGO)
+file(SIZE ${OUT}/morur.wasm wasm_size)
+file(SIZE ${OUT}/morur.data data_size)
+set(SIZES "{\"morur.wasm\": ${wasm_size}, \"morur.data\": ${data_size}}")
 configure_file(${web}/index.html ${OUT}/index.html @ONLY)
 
 foreach(size 192 512)
@@ -53,12 +57,12 @@ configure_file(${web}/manifest.webmanifest.in ${OUT}/manifest.webmanifest COPYON
 # Every file the page may ask for, in the order a first visit needs them. The sounds' fallbacks are
 # fetched only by a browser that cannot play OGG: the offline copy stores them when they are asked
 # for (LATER), not on the first visit.
-set(files index.html manifest.webmanifest lottie.min.js app.js boundary.js text_layout.js painter.js audio.js morur.js
+set(files index.html manifest.webmanifest app.js arrival.js boundary.js text_layout.js painter.js audio.js morur.js
           morur.wasm morur.data)
 file(GLOB fonts RELATIVE ${OUT} ${OUT}/fonts/*.woff2)
 file(GLOB icons RELATIVE ${OUT} ${OUT}/icons/*.png)
 file(GLOB_RECURSE fallbacks RELATIVE ${OUT} ${OUT}/fallback/*.mp3)
-list(APPEND files ${fonts} ${icons})
+list(APPEND files ${fonts} ${icons} lottie.min.js)  # lottie-web: loaded when the first animation is drawn
 function(quote_list out)
   set(q "")
   foreach(f ${ARGN})
