@@ -550,18 +550,20 @@ void WindowSession::pumpEvents(bool input) {
   while (SDL_PollEvent(&e)) handle(e, input);
 }
 
-void WindowSession::run() {
+void WindowSession::run(const std::function<bool()>& stopWhen) {
   const double perMicro = 1e6 / double(SDL_GetPerformanceFrequency());
   const Uint64 base = SDL_GetPerformanceCounter();
   const int64_t frame = 1000000 / std::max(1, library_->frameRate);
   int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
+  const int64_t longestSleep = stopWhen ? 250000 : 1000000;
   while (!closed_ && !platform_->exited()) {
+    if (stopWhen && stopWhen()) return;
     // Sleep until the next event or until the stage has something due (a timer; a tick while
     // anything plays or listens, less often where only decorations move); an unchanged screen with
-    // nothing playing costs nothing but a wake-up a second.
+    // nothing playing costs nothing but a wake-up now and then.
     int64_t start = clock();
-    int64_t due = std::min(stage_->nextDueMicros(), start + 1000000);
+    int64_t due = std::min(stage_->nextDueMicros(), start + longestSleep);
     int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {
