@@ -253,97 +253,80 @@ async function controlled(page) {
   });
 }
 
+// A fresh browser on a fresh server of `dir`, a page set up with `options` (setup); `run(page,
+// server)` measures. Both are closed after (the server may be closed by `run` already).
+async function inBrowser(dir, options, run) {
+  const server = await host(dir);
+  const browser = await launch();
+  try {
+    const { page } = await setup(browser, options);
+    await run(page, server);
+  } finally {
+    await browser.close();
+    await server.close().catch(() => {});
+  }
+}
+
 // One visit of each kind for one build; figures in ms, s and bytes.
 async function visit(dir) {
   const out = {};
   // First visit, not throttled; the bytes of the whole first visit (the offline copy's too).
-  {
-    const server = await host(dir);
-    const browser = await launch();
-    try {
-      const { page } = await setup(browser);
-      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-      out.first = await ready(page);
-      await controlled(page);
-      await sleep(500);
-      out.bytes = server.sent();
-    } finally {
-      await browser.close();
-      await server.close();
-    }
-  }
+  await inBrowser(dir, {}, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    out.first = await ready(page);
+    await controlled(page);
+    await sleep(500);
+    out.bytes = server.sent();
+  });
   // First visit at 4x CPU, then the offline reload at 4x.
-  {
-    const server = await host(dir);
-    const browser = await launch();
-    try {
-      const { page } = await setup(browser, { cpu: 4 });
-      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-      out.first4 = await ready(page);
-      await controlled(page);
-      await server.close();
-      await page.setOfflineMode(true);
-      await page.reload({ waitUntil: 'domcontentloaded' });
-      out.offline4 = await ready(page);
-      const p = await firstPaint(page);
-      out.offlinePaint4 = p.paint;
-      out.offlineInteractive4 = p.interactive;
-    } finally {
-      await browser.close();
-    }
-  }
+  await inBrowser(dir, { cpu: 4 }, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    out.first4 = await ready(page);
+    await controlled(page);
+    await server.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    out.offline4 = await ready(page);
+    const p = await firstPaint(page);
+    out.offlinePaint4 = p.paint;
+    out.offlineInteractive4 = p.interactive;
+  });
   // A slow line: 4 Mbit/s and 4x CPU.
-  {
-    const server = await host(dir);
-    const browser = await launch();
-    try {
-      const { page } = await setup(browser, { cpu: 4, net: 4e6 });
-      await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 120000 });
-      const p = await firstPaint(page);
-      out.slowPaint = p.paint;
-      out.slowInteractive = p.interactive;
-      out.slowBytesBeforePaint = p.bytes;
-    } finally {
-      await browser.close();
-      await server.close();
-    }
-  }
+  await inBrowser(dir, { cpu: 4, net: 4e6 }, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+    const p = await firstPaint(page);
+    out.slowPaint = p.paint;
+    out.slowInteractive = p.interactive;
+    out.slowBytesBeforePaint = p.bytes;
+  });
   // Page 135 at rest for 10 s with the music on; then a drag, its glide, submit and 2 s of the popup;
   // then the renderer's memory.
-  {
-    const server = await host(dir);
-    const browser = await launch();
-    try {
-      const { page } = await setup(browser);
-      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-      await ready(page);
-      const music = await query(page, 'print sounds');
-      if (!music.includes('music:')) throw new Error('no music on page ' + EXERCISE + ': ' + music);
-      await sleep(2000); // the page's entrance settles
-      let cpu0 = chromiumCpu();
-      await sleep(10000);
-      out.rest = chromiumCpu() - cpu0;
-      const from = await page.evaluate(() => window.benchApi().centreOf('exercise.dovom1'));
-      const to = await page.evaluate(() => window.benchApi().centreOf('exercise.haftom1_target'));
-      const submit = await page.evaluate(() => window.benchApi().centreOf('exercise.submit'));
-      cpu0 = chromiumCpu();
-      await page.touchscreen.touchStart(from[0], from[1]);
-      for (let i = 1; i <= 30; i++) {
-        await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / 30, from[1] + ((to[1] - from[1]) * i) / 30);
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-      }
-      await page.touchscreen.touchEnd();
-      await sleep(600); // the glide onto the slot (or home)
-      await page.touchscreen.tap(submit[0], submit[1]);
-      await popupOpen(page);
-      await sleep(2000);
-      out.drag = chromiumCpu() - cpu0;
-      out.pss = rendererPss();
-    } finally {
-      await browser.close();
-      await server.close();
+  await inBrowser(dir, {}, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await ready(page);
+    const music = await query(page, 'print sounds');
+    if (!music.includes('music:')) throw new Error('no music on page ' + EXERCISE + ': ' + music);
+    await sleep(2000); // the page's entrance settles
+    let cpu0 = chromiumCpu();
+    await sleep(10000);
+    out.rest = chromiumCpu() - cpu0;
+    const from = await page.evaluate(() => window.benchApi().centreOf('exercise.dovom1'));
+    const to = await page.evaluate(() => window.benchApi().centreOf('exercise.haftom1_target'));
+    const submit = await page.evaluate(() => window.benchApi().centreOf('exercise.submit'));
+    cpu0 = chromiumCpu();
+    await page.touchscreen.touchStart(from[0], from[1]);
+    for (let i = 1; i <= 30; i++) {
+      await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / 30, from[1] + ((to[1] - from[1]) * i) / 30);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
     }
-  }
+    await page.touchscreen.touchEnd();
+    await sleep(600); // the glide onto the slot (or home)
+    await page.touchscreen.tap(submit[0], submit[1]);
+    await popupOpen(page);
+    await sleep(2000);
+    out.drag = chromiumCpu() - cpu0;
+    out.pss = rendererPss();
+  });
   return out;
 }
 
