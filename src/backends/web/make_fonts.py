@@ -40,10 +40,10 @@ FACES = [
     ("dejavu/DejaVuSans", "DejaVu Sans", False, SIGNS),
     ("dejavu/DejaVuSans-Bold", "DejaVu Sans", True, SIGNS),
 ]
-# What the app writes besides the content: numbers (Latin and Persian digits, sign, point, percent),
-# the direction marks and isolates it may wrap them in, and the space after a sign.
+# What the app and the page write besides the content: numbers (Latin and Persian digits, sign,
+# point, percent), and the direction marks, embeddings and isolates around runs of text.
 WRITTEN = set(range(0x20, 0x7F)) | set(range(0x06F0, 0x06FA)) | set(range(0x200C, 0x2010)) | \
-    set(range(0x2066, 0x206A))
+    set(range(0x202A, 0x202F)) | set(range(0x2066, 0x206A))
 PLACEHOLDER = re.compile(r"\$\{(\w+)\}")
 
 
