@@ -39,12 +39,12 @@ class FrameItems {
   template <class Make>
   void prepare(Stage& stage, const Affine& view, Rasterizer& rasterizer, Make&& make) {
     items_.clear();
-    buildDrawList(stage.stageNode(), items_);
+    buildDrawList(stage.stageNode(), items_, stage.decorations());
     ready_.clear();
     looks_.clear();
     cache_.beginFrame();
     moving_ = false;
-    const double now = stage.now();
+    const double now = stage.clock().now();
     for (const DrawItem& item : items_) {
       const Affine toPx = item.transform.then(view);
       Ready r;

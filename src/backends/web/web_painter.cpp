@@ -97,9 +97,9 @@ bool WebPainter::paint(Stage& stage) {
   double v[5] = {1, 1, 1, 0, 0};
   morurView(v);
   Affine view{v[2], 0, 0, v[2], v[3], v[4]};
-  double now = stage.now();
+  double now = stage.clock().now();
   items_.clear();
-  buildDrawList(stage.stageNode(), items_);
+  buildDrawList(stage.stageNode(), items_, stage.decorations());
   frame_.clear();
   looks_.clear();
   bool moving = false;
