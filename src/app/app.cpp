@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_root.hpp"
+#include "app/text_checks.hpp"
 #include "app/transition_clip.hpp"
 #include "book/looks.hpp"
 #include "book/roles.hpp"
@@ -128,6 +129,7 @@ ContentChecks App::contentChecks() {
   addPopupChecks(checks);
   addWidgetChecks(checks);
   addDragDropChecks(checks);
+  addTextChecks(checks);
   return checks;
 }
 
