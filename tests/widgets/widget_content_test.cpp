@@ -71,7 +71,7 @@ TEST(WidgetContent, AnExercisePageAtRestIsDueOnlyForTheEqualizer) {
   app.show(135);
   app.tick(90);  // the page's entrance settles
   Stage& st = *app.stage;
-  int64_t second = st.nowMicros() + 1000000;
+  int64_t second = st.clock().nowMicros() + 1000000;
   int wakes = 0;
   while (st.nextDueMicros() <= second) {
     st.advanceTo(st.nextDueMicros());
