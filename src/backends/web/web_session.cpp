@@ -66,22 +66,36 @@ WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, const std:
       loader_(library_->dir, false),
       app_(library_) {
   stage_ = app_.createStage(platform_, mixer_, loader_);
-  if (!scripted) stage_->seed(uint64_t(emscripten_get_now() * 1000));
-  mixer_.setClock([this] { return stage_ ? stage_->now() : lastNow_; });
+  if (!scripted) stage_->random().seed(uint64_t(emscripten_get_now() * 1000));
+  mixer_.setClock([this] { return stage_ ? stage_->clock().now() : lastNow_; });
   stage_->setRenderer([this] { paint(); });
-  stage_->onTick(HandlerKey{this, "web: animation frames"}, [this] {
-    if (animating_) stage_->markDirty();
-  });
   stage_->start();
   stage_->requestRedraw();
 }
 
 WebSession::~WebSession() {
-  lastNow_ = stage_->now();
+  lastNow_ = stage_->clock().now();
   stage_.reset();
 }
 
-void WebSession::paint() { animating_ = painter_.paint(*stage_); }
+void WebSession::paint() { followAnimations(painter_.paint(*stage_)); }
+
+void WebSession::followAnimations(bool moving) {
+  if (moving == animating_) return;
+  animating_ = moving;
+  HandlerKey key{this, "web: animation frames"};
+  if (moving) {
+    stage_->clock().onTick(key, [this] { stage_->markDirty(); });
+  } else {
+    stage_->clock().offTick(key);
+  }
+}
+
+double WebSession::nextDue() const {
+  if (platform_.exited()) return -1;
+  int64_t due = stage_->nextDueMicros();
+  return due == INT64_MAX ? -1 : double(due + skipped_);
+}
 
 void WebSession::repaint() { stage_->requestRedraw(); }
 
@@ -103,8 +117,8 @@ void WebSession::advance(double micros) {
   if (platform_.exited()) return;
   // The page's clock stands still while the tab is hidden; a long gap is skipped, not replayed.
   int64_t now = int64_t(micros) - skipped_;
-  if (now - stage_->nowMicros() > 250000) {
-    skipped_ += now - stage_->nowMicros() - 1000000 / std::max(1, library_->frameRate);
+  if (now - stage_->clock().nowMicros() > 250000) {
+    skipped_ += now - stage_->clock().nowMicros() - 1000000 / std::max(1, library_->frameRate);
     now = int64_t(micros) - skipped_;
   }
   stage_->advanceTo(now);
@@ -115,16 +129,16 @@ void WebSession::pointer(web::PointerKind kind, double x, double y) {
   if (platform_.exited()) return;
   switch (kind) {
     case web::PointerKind::Down:
-      stage_->pointerDown({x, y});
+      stage_->input().down({x, y});
       break;
     case web::PointerKind::Move:
-      stage_->pointerMove({x, y});
+      stage_->input().move({x, y});
       break;
     case web::PointerKind::Up:
-      stage_->pointerUp({x, y});
+      stage_->input().up({x, y});
       break;
     case web::PointerKind::Leave:
-      stage_->pointerLeave();
+      stage_->input().leave();
       break;
   }
   if (stage_->dirty()) stage_->requestRedraw();
