@@ -176,6 +176,13 @@ std::string KeyNavigation::describe() const {
   return "none";
 }
 
+void KeyNavigation::focusOn(Node& n) {
+  auto list = focusable();
+  if (std::find(list.begin(), list.end(), &n) == list.end()) return;
+  focus_ = n.weak_from_this();
+  refreshRing();
+}
+
 void KeyNavigation::pointerPressed() {
   focus_.reset();
   carried_.reset();

@@ -262,18 +262,31 @@ Node* Stage::hitTarget(Point p) const {
 
 void Stage::pointerDown(Point p, bool fromKeys) {
   if (!fromKeys) keyNavigation_.pointerPressed();
+  if (!fromKeys && tapPlacing_.secondTap(p)) return;
   pointer_ = p;
   Node* t = hitTarget(p);
   pressed_ = t ? t->weak_from_this() : std::weak_ptr<Node>();
+  Node* before = dragged();
   if (t) {
     PointerEvent e(events::kMouseDown, p.x, p.y);
     t->dispatch(e);
   }
+  tapPlacing_.pressed(p, fromKeys, before);
+}
+
+void Stage::activate(Node& n) {
+  auto keep = n.shared_from_this();
+  Rect b = n.screenBounds();
+  Point c{b.x + b.w / 2, b.y + b.h / 2};
+  pointerDown(c);
+  pointerUp(c);
+  if (n.onStage()) keyNavigation_.focusOn(n);
 }
 
 void Stage::pointerMove(Point p) {
   pointer_ = p;
-  if (auto d = dragged_.lock(); d && d->parent()) {
+  tapPlacing_.moved(p);
+  if (auto d = dragged_.lock(); d && d->parent() && !tapPlacing_.held()) {
     Point local = d->parent()->worldTransform().inverted().apply(p);
     d->setPosition(local.x + dragOffset_.x, local.y + dragOffset_.y);
   }
@@ -283,6 +296,11 @@ void Stage::pointerMove(Point p) {
 }
 
 void Stage::pointerUp(Point p) {
+  if (tapPlacing_.takesRelease(p)) {
+    pointer_ = p;
+    pressed_.reset();
+    return;
+  }
   pointer_ = p;
   Node* t = hitTarget(p);
   auto pressed = pressed_.lock();
@@ -298,6 +316,10 @@ void Stage::pointerUp(Point p) {
 }
 
 void Stage::keyDown(int code) {
+  if (code == keys::kBack && tapPlacing_.held()) {  // Escape puts a card lifted by a tap back
+    guard("putting back", [&] { tapPlacing_.putBack(); });
+    return;
+  }
   bool used = false;
   guard("key navigation", [&] { used = keyNavigation_.handleKey(code); });
   if (used) return;
@@ -306,6 +328,7 @@ void Stage::keyDown(int code) {
 }
 
 void Stage::pointerLeave() {
+  if (tapPlacing_.held()) return;  // a card lifted by a tap waits for the next tap, not the pointer
   PointerEvent e(events::kMouseLeave, pointer_.x, pointer_.y, false);
   stageNode_->dispatch(e);
 }

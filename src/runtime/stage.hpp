@@ -19,7 +19,9 @@
 #include "runtime/key_navigation.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
+#include "runtime/semantics.hpp"
 #include "runtime/symbol.hpp"
+#include "runtime/tap_placing.hpp"
 
 namespace morur {
 
@@ -91,6 +93,9 @@ class Stage {
   void pointerMove(Point p);
   void pointerUp(Point p);
   void pointerLeave();
+  // A screen reader's activation of `n`: a press and a release at its centre, as a tap (so a card
+  // is lifted and a drop spot takes the card lifted before); the keyboard focus stays on it.
+  void activate(Node& n);
   Point pointer() const { return pointer_; }
   // The node that takes a pointer event at p (nullptr: none).
   Node* hitTarget(Point p) const;
@@ -112,6 +117,9 @@ class Stage {
   // key, and a navigation key it does not use now, goes to the application object as "keyDown".
   void keyDown(int code);
   KeyNavigation& keyNavigation() { return keyNavigation_; }
+  TapPlacing& tapPlacing() { return tapPlacing_; }
+  // What a screen reader is told of the screen; hosts call its update() after a frame that drew.
+  SemanticsTree& semantics() { return semantics_; }
   // Redraw at once instead of at the next tick.
   void requestRedraw();
   void setRenderer(std::function<void()> render) { render_ = std::move(render); }
@@ -206,6 +214,8 @@ class Stage {
   bool dirty_ = true;
   bool effectsOn_ = true;
   KeyNavigation keyNavigation_{*this};
+  TapPlacing tapPlacing_{*this};
+  SemanticsTree semantics_{*this};
 
   std::mt19937_64 rng_{1};
   mutable std::mutex postedMutex_;

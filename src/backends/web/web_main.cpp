@@ -63,6 +63,13 @@ EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   if (session) session->repaint();
 }
+// A screen reader activated / focused the semantics node `id` (semantics_layer.js).
+EMSCRIPTEN_KEEPALIVE void morur_semantics_activate(double id) {
+  if (session) session->activate(uint64_t(id));
+}
+EMSCRIPTEN_KEEPALIVE void morur_semantics_focus(double id) {
+  if (session) session->focus(uint64_t(id));
+}
 EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
 // The on-screen box of the node at PATH (as scenario scripts name it) in stage units, four numbers
 // from the returned address; all zero when there is no such node. For the browser tests.

@@ -81,7 +81,22 @@ WebSession::~WebSession() {
   stage_.reset();
 }
 
-void WebSession::paint() { animating_ = painter_.paint(*stage_); }
+void WebSession::paint() {
+  animating_ = painter_.paint(*stage_);
+  semantics_.publish(*stage_);
+}
+
+void WebSession::activate(uint64_t id) {
+  if (platform_.exited()) return;
+  semantics_.activate(*stage_, id);
+  if (stage_->dirty()) stage_->requestRedraw();
+}
+
+void WebSession::focus(uint64_t id) {
+  if (platform_.exited()) return;
+  semantics_.focus(*stage_, id);
+  if (stage_->dirty()) stage_->requestRedraw();
+}
 
 void WebSession::repaint() { stage_->requestRedraw(); }
 

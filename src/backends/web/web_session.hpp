@@ -18,6 +18,7 @@
 #include "backends/headless/headless_mixer.hpp"
 #include "backends/headless/scenario.hpp"
 #include "backends/web/web_painter.hpp"
+#include "backends/web/web_semantics.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
@@ -78,6 +79,9 @@ class WebSession : public ScenarioHost {
   void repaint();
   // Runs scenario lines; gives what they print, then the errors, then "status N".
   std::string runScript(const std::string& lines);
+  // A screen reader activated, or put its focus on, the semantics node `id`.
+  void activate(uint64_t id);
+  void focus(uint64_t id);
 
   Stage& stage() override { return *stage_; }
   void setBytes(std::optional<std::pair<double, double>> loadedTotal) override {
@@ -95,6 +99,7 @@ class WebSession : public ScenarioHost {
   App app_;
   std::unique_ptr<Stage> stage_;
   WebPainter painter_;
+  WebSemantics semantics_;
   bool active_ = true;      // the launch counts as the first activation
   bool animating_ = false;  // an animation on screen is still moving: every tick paints
   int64_t skipped_ = 0;     // clock time skipped after the tab stood still
