@@ -14,7 +14,7 @@ FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
 .PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean \
-        configure-web web serve bench-web
+        configure-web web serve bench-web preview
 
 all: build
 
@@ -34,6 +34,10 @@ build: configure
 
 run: build
 	./$(BUILD_DIR)/morur $(ARGS)
+
+# The window over the content folder, loaded again whenever a file in it changes (for authors).
+preview: build
+	./$(BUILD_DIR)/morur --content content --watch $(ARGS)
 
 test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
@@ -103,10 +107,14 @@ format:
 	@files="$(FORMAT_FILES)"; \
 	if [ -n "$$files" ]; then $(CLANG_FORMAT) -i $$files; else echo "make format: no sources yet"; fi
 
+# clang-format over the C++, then eslint (npm, pinned; eslint.config.js) over the JavaScript.
+ESLINT       ?= node_modules/.bin/eslint
 format-check:
 	@files="$(FORMAT_FILES)"; \
 	if [ -n "$$files" ]; then $(CLANG_FORMAT) --dry-run -Werror $$files && echo "format-check: ok"; \
 	else echo "format-check: no sources yet"; fi
+	@test -x $(ESLINT) || { echo "format-check: $(ESLINT) is missing: run scripts/install-deps (npm ci)"; exit 1; }
+	$(ESLINT) --max-warnings 0 . && echo "eslint: ok"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)
