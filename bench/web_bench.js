@@ -109,6 +109,8 @@ b.run('web bench', async () => {
   const offline = [];
   let drag;
   let idle;
+  let dragOff;
+  let idleOff;
   for (let i = 0; i < runs; i++) {
     const server = await b.serve(dir);
     const browser = await b.launch();
@@ -127,6 +129,11 @@ b.run('web bench', async () => {
       if (i === runs - 1) {
         drag = await measureDrag(page, cdp);
         idle = await measureIdle(page, cdp);
+        // The same again with the semantics layer off, in the same run: what the layer costs.
+        await page.evaluate(() => morurTest.instance._morur_semantics_enable(0));
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+        dragOff = await measureDrag(page, cdp);
+        idleOff = await measureIdle(page, cdp);
       }
     } finally {
       await browser.close();
@@ -145,6 +152,7 @@ b.run('web bench', async () => {
   lines.push(`drag at 4x CPU: ${drag.frames} frames, work per frame median ${drag.median.toFixed(2)} ms, worst ${drag.worst.toFixed(2)} ms, ${drag.over} over 16 ms; CPU: the app ${drag.appCpu.toFixed(0)}%, the page's main thread (the test driver's calls included) ${drag.cpu.toFixed(0)}% of the drag's wall time`);
   lines.push(`drag, every process of the browser: ${drag.allCpu.toFixed(2)} s of CPU over ${drag.wall.toFixed(2)} s`);
   lines.push(`home page idle 10 s, music on, not throttled: CPU the app ${idle.app.toFixed(2)} s, the page's main thread ${idle.main.toFixed(2)} s, every process of the browser ${idle.all.toFixed(2)} s`);
+  lines.push(`the same with the semantics layer off: drag work per frame median ${dragOff.median.toFixed(2)} ms, worst ${dragOff.worst.toFixed(2)} ms, the app ${dragOff.appCpu.toFixed(0)}%, the main thread ${dragOff.cpu.toFixed(0)}%; idle the app ${idleOff.app.toFixed(2)} s, the main thread ${idleOff.main.toFixed(2)} s, every process ${idleOff.all.toFixed(2)} s`);
   lines.push(`memory after the drag: JS heap ${kb(drag.heap)}, module memory ${kb(drag.wasm)}, renderer resident ${kb(drag.rss)}`);
   console.log(lines.join('\n'));
 });

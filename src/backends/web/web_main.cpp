@@ -88,6 +88,10 @@ EMSCRIPTEN_KEEPALIVE void morur_semantics_activate(double id) {
 EMSCRIPTEN_KEEPALIVE void morur_semantics_focus(double id) {
   enter([&](morur::WebSession& s) { s.focus(uint64_t(id)); });
 }
+// Whether painted frames update the semantics layer (1, the default; the benchmark compares 0).
+EMSCRIPTEN_KEEPALIVE void morur_semantics_enable(int on) {
+  enter([&](morur::WebSession& s) { s.setSemantics(on != 0); });
+}
 // The names of the numbers the page and the module exchange (web_boundary.hpp), as JSON.
 EMSCRIPTEN_KEEPALIVE const char* morur_boundary() {
   static const std::string json = morur::web::boundaryJson();

@@ -83,7 +83,7 @@ WebSession::~WebSession() {
 
 void WebSession::paint() {
   animating_ = painter_.paint(*stage_);
-  semantics_.publish(*stage_);
+  if (semanticsOn_) semantics_.publish(*stage_);
 }
 
 void WebSession::activate(uint64_t id) {

@@ -83,6 +83,8 @@ class WebSession : public ScenarioHost {
   // A screen reader activated, or put its focus on, the semantics node `id`.
   void activate(uint64_t id);
   void focus(uint64_t id);
+  // Whether painted frames update the semantics layer (on from the start; the benchmark compares).
+  void setSemantics(bool on) { semanticsOn_ = on; }
 
   Stage& stage() override { return *stage_; }
   void setBytes(std::optional<std::pair<double, double>> loadedTotal) override {
@@ -101,6 +103,7 @@ class WebSession : public ScenarioHost {
   std::unique_ptr<Stage> stage_;
   WebPainter painter_;
   WebSemantics semantics_;
+  bool semanticsOn_ = true;
   bool active_ = true;      // the launch counts as the first activation
   bool animating_ = false;  // an animation on screen is still moving: every tick paints
   int64_t skipped_ = 0;     // clock time skipped after the tab stood still
