@@ -197,7 +197,7 @@ struct Builder {
   void placeCards() {
     for (auto& it : items) {
       if (it.sem.role != SemanticRole::Card) continue;
-      it.sem.picked = stage.dragged() == it.node;
+      it.sem.picked = stage.input().dragged() == it.node;
       std::string marks;
       labelsWithin(*it.node, marks);
       it.sem.marks = marks;

@@ -37,13 +37,13 @@ Node* spotAt(Node& n, Point p) {
 
 Node* TapPlacing::held() const {
   auto h = held_.lock();
-  return h && stage_.dragged() == h.get() ? h.get() : nullptr;
+  return h && stage_.input().dragged() == h.get() ? h.get() : nullptr;
 }
 
 void TapPlacing::releaseAt(Point p) {
   held_.reset();
-  stage_.pointerMove(p);  // the node follows, as in a drag
-  stage_.pointerUp(p);
+  stage_.input().move(p);  // the node follows, as in a drag
+  stage_.input().up(p);
 }
 
 bool TapPlacing::secondTap(Point p) {
@@ -51,7 +51,7 @@ bool TapPlacing::secondTap(Point p) {
   held_.reset();
   if (!h) return false;
   auto keep = h->shared_from_this();
-  bool onItself = isWithin(stage_.hitTarget(p), *h);
+  bool onItself = isWithin(stage_.input().hitTarget(p), *h);
   Node* spot = onItself || !stage_.root() ? nullptr : spotAt(*stage_.root(), p);
   if (spot) {
     // The node's centre onto the spot's centre: the pointer keeps its offset from the node.
@@ -66,7 +66,7 @@ bool TapPlacing::secondTap(Point p) {
 
 void TapPlacing::pressed(Point p, bool fromKeys, const Node* before) {
   pending_.reset();
-  Node* d = stage_.dragged();
+  Node* d = stage_.input().dragged();
   if (fromKeys || !d || d == before || !d->draggable) return;
   pending_ = d->weak_from_this();
   pressAt_ = p;
@@ -85,11 +85,11 @@ bool TapPlacing::takesRelease(Point p) {
   }
   auto n = pending_.lock();
   pending_.reset();
-  if (!n || stage_.dragged() != n.get()) return false;
+  if (!n || stage_.input().dragged() != n.get()) return false;
   if (std::max(travelled_, std::hypot(p.x - pressAt_.x, p.y - pressAt_.y)) > kSlop) return false;
   held_ = n;
   grabAt_ = pressAt_;
-  heldAt_ = stage_.pointer();
+  heldAt_ = stage_.input().position();
   stage_.markDirty();
   return true;
 }

@@ -43,7 +43,7 @@ void WebSemantics::publish(Stage& stage) {
 }
 
 void WebSemantics::activate(Stage& stage, uint64_t id) {
-  if (Node* n = stage.semantics().nodeOf(id)) stage.guard("activation", [&] { stage.activate(*n); });
+  if (Node* n = stage.semantics().nodeOf(id)) stage.guard("activation", [&] { stage.input().activate(*n); });
 }
 
 void WebSemantics::focus(Stage& stage, uint64_t id) {
