@@ -72,6 +72,11 @@ class Node : public std::enable_shared_from_this<Node> {
   bool dropSpot = false;    // a place a node carried by keys can be moved onto (KeyNavigation)
   // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it.
   bool modal = false;
+  // How many times a second the motion of this subtree's playing clips needs to be seen, at most
+  // (0: at every frame tick). A decoration that moves on its own while nothing else happens (the
+  // sound switch's equalizer) sets it, so that a resting screen wakes the host less often; the
+  // ticks themselves all run, only later and together (Stage::nextDueMicros).
+  int drawRate = 0;
   bool draggable = false;  // a card: a press picks it up (the semantics tree calls it one)
   Meaning meaning;         // its label and role from content (runtime/semantics.hpp)
   int gliding = 0;         // glides under way on it (a moving card is not said to lie anywhere yet)

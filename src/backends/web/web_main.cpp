@@ -81,6 +81,11 @@ EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   enter([&](morur::WebSession& s) { s.repaint(); });
 }
+EMSCRIPTEN_KEEPALIVE void morur_bytes(double loaded, double total) {
+  enter([&](morur::WebSession& s) { s.arrived(loaded, total); });
+}
+// When the page next has to call morur_advance (its clock, microseconds), -1: not before an event.
+EMSCRIPTEN_KEEPALIVE double morur_next_due() { return session ? session->nextDue() : -1; }
 // A screen reader activated / focused the semantics node `id` (semantics_layer.js).
 EMSCRIPTEN_KEEPALIVE void morur_semantics_activate(double id) {
   enter([&](morur::WebSession& s) { s.activate(uint64_t(id)); });
