@@ -8,12 +8,11 @@
 #include <variant>
 
 #include "runtime/stage.hpp"
+#include "runtime/tree_queries.hpp"
 
 namespace morur {
 
 namespace {
-
-Point centreOf(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 // Whether the text's first strong letter reads right to left (Hebrew, Arabic and Persian letters).
 bool readsRightToLeft(const std::string& s) {

@@ -3,26 +3,11 @@
 #include <cmath>
 
 #include "runtime/stage.hpp"
+#include "runtime/tree_queries.hpp"
 
 namespace morur {
 
 namespace {
-
-Point centreOf(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-
-bool isWithin(const Node* n, const Node& top) {
-  for (; n; n = n->parent()) {
-    if (n == &top) return true;
-  }
-  return false;
-}
-
-bool shownAlongPath(const Node& n) {
-  for (const Node* p = &n; p; p = p->parent()) {
-    if (!p->visible) return false;
-  }
-  return true;
-}
 
 // The topmost drop spot whose box holds p.
 Node* spotAt(Node& n, Point p) {
