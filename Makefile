@@ -67,8 +67,14 @@ bench-web: web configure
 	fi
 	node bench/web_bench.js --web $(WEB_DIR) $(if $(WEB_BEFORE),--before $(WEB_BEFORE)) $(ARGS)
 
+# WATCH=1: the page (opened with ?watch) follows every edit of content/ (scripts/watch-web).
+WATCH        ?=
 serve: web
+ifeq ($(WATCH),1)
+	@scripts/watch-web $(WEB_DIR) content & trap "kill $$!" EXIT INT TERM; scripts/serve-web $(WEB_DIR) $(PORT)
+else
 	@scripts/serve-web $(WEB_DIR) $(PORT)
+endif
 
 package: build
 	ninja -C $(BUILD_DIR) package

@@ -340,6 +340,9 @@ arrival
   })
   .catch(didNotStart);
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+// Under `make serve WATCH=1` (?watch) the page follows the author's edits and keeps no offline copy.
+if (new URLSearchParams(location.search).has('watch')) {
+  import('./watch.js').then((m) => m.watch());
+} else if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn('morur: no offline copy: ' + e));
 }

@@ -5,7 +5,7 @@
 # each sound's fallback (sox, MP3), and writes the manifest and the service worker, whose cache is
 # named after a hash of every file it keeps.
 set(web ${SOURCE}/src/backends/web)
-foreach(f app.js arrival.js boundary.js painter.js text_layout.js audio.js semantics_layer.js)
+foreach(f app.js arrival.js boundary.js painter.js text_layout.js audio.js semantics_layer.js watch.js)
   configure_file(${web}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
 set(lottie ${SOURCE}/node_modules/lottie-web/build/player/lottie.min.js)
