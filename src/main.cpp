@@ -23,6 +23,7 @@
 #endif
 #include "runtime/content_loader.hpp"
 #include "runtime/content_search.hpp"
+#include "runtime/content_snapshot.hpp"
 
 namespace {
 
@@ -43,7 +44,10 @@ constexpr const char* kUsage =
     "  --renderer gpu|software  composite with the GPU or in software (window only; default: software\n"
     "                      where OpenGL runs on the processor; MORUR_RENDERER says the same)\n"
     "  --content DIR       the content folder (default: ../share/morur beside the binary, then\n"
-    "                      the one the build was made with)\n"
+    "                      the one the build was made with); its content.snapshot when it has one,\n"
+    "                      else its JSON, parsed and checked\n"
+    "  --snapshot FILE     read the content from this snapshot (its pictures and sounds from the\n"
+    "                      content folder)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
     "  --seed N            seed of the app's random numbers\n"
     "  --trace             write developer trace lines to standard error\n"
@@ -52,7 +56,7 @@ constexpr const char* kUsage =
 
 struct Options {
   bool headless = false, window = false, fullscreen = false, trace = false, stay = false;
-  std::optional<std::string> script, content, arch, renderer;
+  std::optional<std::string> script, content, snapshot, arch, renderer;
   std::optional<uint64_t> seed;
 };
 
@@ -65,6 +69,9 @@ struct UsageError {
 #endif
 #ifndef MORUR_CONTENT_DIR
 #define MORUR_CONTENT_DIR ""
+#endif
+#ifndef MORUR_SNAPSHOT
+#define MORUR_SNAPSHOT ""
 #endif
 
 // The content folder: the one given with --content, else the first that holds content of the
@@ -85,6 +92,23 @@ std::string contentDir(const Options& o) {
   }
   if (o.trace) std::cerr << "trace: content from " << search.found.string() << '\n';
   return search.found.string();
+}
+
+// The snapshot to read the content of `dir` from: the one given with --snapshot, else the folder's
+// own, else the build's when `dir` is the build tree's content folder; empty: the folder's JSON.
+std::string snapshotFile(const Options& o, const std::string& dir) {
+  if (o.snapshot) return *o.snapshot;
+  std::error_code ec;
+  std::filesystem::path own = std::filesystem::path(dir) / morur::kSnapshotName;
+  std::string found;
+  if (std::filesystem::exists(own, ec)) {
+    found = own.string();
+  } else if (!o.content && *MORUR_SNAPSHOT &&
+             std::filesystem::path(dir) == std::filesystem::path(MORUR_CONTENT_DIR).lexically_normal() &&
+             std::filesystem::exists(MORUR_SNAPSHOT, ec)) {
+    found = MORUR_SNAPSHOT;
+  }
+  return found;
 }
 
 uint64_t parseSeed(const std::string& s) {
@@ -141,6 +165,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--script") {
       o.script = takeValue();
       if (o.script->empty()) throw UsageError{"--script needs a file name or -"};
+    } else if (flag == "--snapshot") {
+      o.snapshot = takeValue();
+      if (o.snapshot->empty()) throw UsageError{"--snapshot needs a file"};
     } else if (flag == "--content") {
       o.content = takeValue();
       if (o.content->empty()) throw UsageError{"--content needs a folder"};
@@ -179,10 +206,12 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
+  std::string snapshot = snapshotFile(o, dir);
 #ifdef MORUR_HEADLESS_ONLY
-  morur::LoadResult content = morur::App::load(dir);
+  morur::LoadResult content = morur::App::open(dir, snapshot);
 #else
-  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
+  morur::LoadResult content =
+      morur::App::open(dir, snapshot, [] { return morur::rasterAssetDecoder(morur::decodeThreads()); });
 #endif
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
@@ -239,6 +268,7 @@ int main(int argc, char** argv) {
   morur::WindowOptions w;
   w.contentDir = contentDir(o);
   if (w.contentDir.empty()) return 1;
+  w.snapshot = snapshotFile(o, w.contentDir);
   w.fullscreen = o.fullscreen;
   w.renderer = o.renderer.value_or("");
   w.stay = o.stay;

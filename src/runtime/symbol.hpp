@@ -41,7 +41,7 @@ struct Placement {
   // Overrides the default (clips take input, graphics resolve to their clip); false makes the
   // whole subtree let the pointer through.
   std::optional<bool> mouseEnabled;
-  std::string where;  // "file: symbol S, placement N" for messages
+  std::string where;  // "file: symbol S, child N" for the loader's messages; empty from a snapshot
 
   bool covers(int f) const { return f >= from && f <= to; }
   // The transform at frame f (f within the span).

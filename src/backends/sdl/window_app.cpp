@@ -30,8 +30,9 @@ int runWindowApp(const WindowOptions& options) {
   // The content is checked and loaded while the window and its renderer are being made. A
   // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
   // tell it, the content loads first and reports what is wrong.
-  auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
-    LoadResult content = App::load(dir, rasterAssetDecoder(decodeThreads()));
+  auto load = [dir = options.contentDir,
+               snapshot = options.snapshot]() -> std::shared_ptr<const ContentLibrary> {
+    LoadResult content = App::open(dir, snapshot, [] { return rasterAssetDecoder(decodeThreads()); });
     if (!content.errors.empty() || !content.library) {
       for (const auto& e : content.errors) std::cerr << e.text() << '\n';
       if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
@@ -48,9 +49,10 @@ int runWindowApp(const WindowOptions& options) {
 #endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
-    auto size = readStageSize(options.contentDir);
+    // A snapshot is read at once (it takes a few milliseconds) and tells the size itself.
+    auto size = options.snapshot.empty() ? readStageSize(options.contentDir) : std::nullopt;
     if (!size) {
-      // The manifest cannot tell the size: loading first says what is wrong.
+      // The manifest cannot tell the size (or a snapshot is read): loading first says what is wrong.
       std::promise<std::shared_ptr<const ContentLibrary>> ready;
       ready.set_value(load());
       library = ready.get_future().share();
