@@ -249,11 +249,11 @@ TEST(PopupContent, ATurnWithNoCardRightSaysNoneIsRight) {
   EXPECT_FALSE(app.at("gavab.notYetLine").visible);
   const Node& line = app.at("gavab.notYetLineNoneRight");
   EXPECT_TRUE(line.visible);
-  EXPECT_EQ(line.text(),
-            "از ۶ کارتی که گذاشتی، هیچ‌کدام درست نیست. کارت‌ها به جای اولشان برگشتند. ۲ "
-            "فرصت "
-            "دیگر "
-            "داری.");
+  // The line as the content writes it, in short pieces.
+  const std::string expected =
+      std::string("از ۶ کارتی که گذاشتی، ") + "هیچ‌کدام درست نیست. " +
+      "کارت‌ها به جای اولشان " + "برگشتند. ۲ فرصت " + "دیگر داری.";
+  EXPECT_EQ(line.text(), expected);
 }
 
 TEST(PopupContent, EveryPopupButtonIsBig) {
