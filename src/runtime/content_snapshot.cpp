@@ -6,9 +6,13 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "content_snapshot_generated.h"
 #include "runtime/content_source.hpp"
@@ -24,7 +28,10 @@ namespace {
 namespace fb = flatbuffers;
 
 constexpr char kTag[8] = {'m', 'o', 'r', 'u', 'r', 'c', 's', '\n'};
-constexpr size_t kHeaderBytes = 64;  // the tag, four numbers, zeros; the body starts aligned
+// The tag, the format, the sources' hash, the body's checksum and length, the stage's width and
+// height (so that a window can be made its size before the body is read), zeros; the body starts
+// aligned.
+constexpr size_t kHeaderBytes = 64;
 
 void putNumber(std::string& out, size_t at, uint64_t v) {
   for (int i = 0; i < 8; ++i) out[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
@@ -98,12 +105,34 @@ class Writer {
     return {snap::Graphic_NONE, 0};
   }
 
+  // Values are shared too: the many equal numbers and texts of the tables are stored once.
   fb::Offset<snap::Value> value(const Value& v) {
-    if (v.isNumber()) return snap::CreateValue(b_, snap::ValueKind_Number, v.toNumber());
-    if (v.isBool()) return snap::CreateValue(b_, snap::ValueKind_Flag, v.toBool() ? 1 : 0);
-    if (v.isText()) return snap::CreateValue(b_, snap::ValueKind_Text, 0, str(v.toText()));
-    if (v.isList()) return snap::CreateValue(b_, snap::ValueKind_List, 0, 0, strings(v.list()));
-    return snap::CreateValue(b_, snap::ValueKind_Unset);
+    std::string key;
+    if (v.isNumber()) {
+      double n = v.toNumber();
+      key.assign("n").append(reinterpret_cast<const char*>(&n), sizeof n);
+    } else if (v.isBool()) {
+      key = v.toBool() ? "t" : "f";
+    } else if (v.isText()) {
+      key = "s" + v.toText();
+    }
+    if (!key.empty()) {
+      if (auto it = values_.find(key); it != values_.end()) return it->second;
+    }
+    fb::Offset<snap::Value> made;
+    if (v.isNumber()) {
+      made = snap::CreateValue(b_, snap::ValueKind_Number, v.toNumber());
+    } else if (v.isBool()) {
+      made = snap::CreateValue(b_, snap::ValueKind_Flag, v.toBool() ? 1 : 0);
+    } else if (v.isText()) {
+      made = snap::CreateValue(b_, snap::ValueKind_Text, 0, str(v.toText()));
+    } else if (v.isList()) {
+      made = snap::CreateValue(b_, snap::ValueKind_List, 0, 0, strings(v.list()));
+    } else {
+      made = snap::CreateValue(b_, snap::ValueKind_Unset);
+    }
+    if (!key.empty()) values_.emplace(std::move(key), made);
+    return made;
   }
 
   fb::Offset<fb::Vector<fb::Offset<snap::Named>>> named(const std::map<std::string, Value>& values) {
@@ -152,6 +181,7 @@ class Writer {
 
   const ContentLibrary& lib_;
   fb::FlatBufferBuilder b_{256 * 1024};
+  std::unordered_map<std::string, fb::Offset<snap::Value>> values_;
 };
 
 // [SECTION] Reading
@@ -394,23 +424,30 @@ std::string writeSnapshot(const ContentLibrary& library, uint64_t sourcesHash) {
   putNumber(out, 16, sourcesHash);
   putNumber(out, 24, snapshotHash(body));
   putNumber(out, 32, body.size());
+  putNumber(out, 40, std::bit_cast<uint64_t>(library.stageWidth));
+  putNumber(out, 48, std::bit_cast<uint64_t>(library.stageHeight));
   out += body;
   return out;
 }
 
-std::optional<SnapshotHeader> readSnapshotHeader(std::string_view bytes, std::string& why) {
+std::optional<SnapshotHeader> readSnapshotHeader(std::string_view bytes, std::string& why, bool headerOnly) {
   if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kTag, sizeof kTag) != 0) {
     why = "not a content snapshot";
     return std::nullopt;
   }
-  SnapshotHeader h{getNumber(bytes, 8), getNumber(bytes, 16), getNumber(bytes, 24), getNumber(bytes, 32)};
+  SnapshotHeader h{getNumber(bytes, 8),
+                   getNumber(bytes, 16),
+                   getNumber(bytes, 24),
+                   getNumber(bytes, 32),
+                   std::bit_cast<double>(getNumber(bytes, 40)),
+                   std::bit_cast<double>(getNumber(bytes, 48))};
   if (h.format != snapshotFormat()) {
     why =
         "a content snapshot of another format than this program reads (written by another build; run the "
         "build again to write it anew)";
     return std::nullopt;
   }
-  if (h.bodyBytes != bytes.size() - kHeaderBytes) {
+  if (h.bodyBytes != bytes.size() - kHeaderBytes && !headerOnly) {
     why = "the content snapshot is damaged: it should hold " + std::to_string(h.bodyBytes + kHeaderBytes) +
           " bytes, it holds " + std::to_string(bytes.size());
     return std::nullopt;
@@ -449,12 +486,49 @@ LoadResult readSnapshot(std::string_view bytes, const std::string& name, const s
   return out;
 }
 
+namespace {
+
+// The whole file, read at once (its size known first); nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::string& file, size_t limit, std::string& why) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) {
+    why = "cannot be read: " + std::string(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::streamoff size = in.tellg();
+  if (size < 0) {
+    why = "cannot be read";
+    return std::nullopt;
+  }
+  std::string bytes(std::min<size_t>(size_t(size), limit), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  if (!in) {
+    why = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 LoadResult readSnapshotFile(const std::string& file, const std::string& dir) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return failure(file, "cannot be read: " + std::string(std::strerror(errno)));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return failure(file, "cannot be read");
-  return readSnapshot(bytes, file, dir);
+  std::string why;
+  auto bytes = readWhole(file, SIZE_MAX, why);
+  if (!bytes) return failure(file, why);
+  return readSnapshot(*bytes, file, dir);
+}
+
+std::optional<std::pair<double, double>> readSnapshotStageSize(const std::string& file) {
+  std::string why;
+  auto bytes = readWhole(file, kHeaderBytes, why);
+  if (!bytes) return std::nullopt;
+  auto header = readSnapshotHeader(*bytes, why, true);
+  if (!header || !(header->stageWidth >= 1 && header->stageWidth <= 100000) ||
+      !(header->stageHeight >= 1 && header->stageHeight <= 100000)) {
+    return std::nullopt;
+  }
+  return std::pair{header->stageWidth, header->stageHeight};
 }
 
 }  // namespace morur

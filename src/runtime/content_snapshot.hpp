@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,14 @@ std::optional<uint64_t> hashSources(const ContentLibrary& library, const std::st
 // The snapshot of `library`, made from sources whose hash is `sourcesHash`.
 std::string writeSnapshot(const ContentLibrary& library, uint64_t sourcesHash);
 
-// What a snapshot's header says, or an error (in `why`) when it is not one this program reads.
+// What a snapshot's header says, or an error (in `why`) when it is not one this program reads;
+// `headerOnly`: `bytes` is the header alone, so the body's length is not compared.
 struct SnapshotHeader {
   uint64_t format = 0, sourcesHash = 0, checksum = 0, bodyBytes = 0;
+  double stageWidth = 0, stageHeight = 0;
 };
-std::optional<SnapshotHeader> readSnapshotHeader(std::string_view bytes, std::string& why);
+std::optional<SnapshotHeader> readSnapshotHeader(std::string_view bytes, std::string& why,
+                                                 bool headerOnly = false);
 
 // Reads the snapshot in `bytes` (the file `name`, for messages) into a library whose pictures,
 // sounds and animation files are read from the folder `dir`. On any fault the result holds one
@@ -46,5 +50,10 @@ LoadResult readSnapshot(std::string_view bytes, const std::string& name, const s
 
 // Reads the snapshot file `file` the same way.
 LoadResult readSnapshotFile(const std::string& file, const std::string& dir);
+
+// The stage width and height the snapshot file `file` was made with, from its header alone (so a
+// window can be made the stage's size while the rest is read); nothing when it is not a snapshot
+// of this program's format (reading it then says why).
+std::optional<std::pair<double, double>> readSnapshotStageSize(const std::string& file);
 
 }  // namespace morur

@@ -49,6 +49,8 @@ TEST(ContentSnapshot, RealContentReadsBackWhole) {
   ASSERT_TRUE(header) << why;
   EXPECT_EQ(header->sourcesHash, 0x1234u);
   EXPECT_EQ(header->format, snapshotFormat());
+  EXPECT_EQ(header->stageWidth, json.stageWidth);
+  EXPECT_EQ(header->stageHeight, json.stageHeight);
 }
 
 TEST(ContentSnapshot, ForeignOrDamagedSnapshotsAreErrorsNamingTheFile) {

@@ -130,8 +130,12 @@ std::string familiesFor(const TextGraphic& text, bool rtl) {
 
 std::string fontFamiliesFor(const TextGraphic& text) { return familiesFor(text, isRightToLeft(text)); }
 
-TextRasterizer::TextRasterizer() {
-  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+TextRasterizer::TextRasterizer() : TextRasterizer(threadFonts()) {}
+
+PangoFontMap* TextRasterizer::threadFonts() { return pango_cairo_font_map_get_default(); }
+
+TextRasterizer::TextRasterizer(PangoFontMap* fonts) {
+  context_ = pango_font_map_create_context(fonts);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);

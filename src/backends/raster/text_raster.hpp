@@ -19,6 +19,7 @@
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontMap PangoFontMap;
 
 namespace morur {
 
@@ -48,7 +49,12 @@ struct TextLine {
 
 class TextRasterizer {
  public:
+  // Over this thread's default font map, or over `fonts` (another thread's, which that thread must
+  // not use meanwhile).
   TextRasterizer();
+  explicit TextRasterizer(PangoFontMap* fonts);
+  // This thread's default font map, to lend to another thread.
+  static PangoFontMap* threadFonts();
   ~TextRasterizer();
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;

@@ -12,6 +12,7 @@
 #include "backends/sdl/window_host.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
+#include "runtime/content_snapshot.hpp"
 
 namespace morur {
 
@@ -49,10 +50,10 @@ int runWindowApp(const WindowOptions& options) {
 #endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
-    // A snapshot is read at once (it takes a few milliseconds) and tells the size itself.
-    auto size = options.snapshot.empty() ? readStageSize(options.contentDir) : std::nullopt;
+    auto size = options.snapshot.empty() ? readStageSize(options.contentDir)
+                                         : readSnapshotStageSize(options.snapshot);
     if (!size) {
-      // The manifest cannot tell the size (or a snapshot is read): loading first says what is wrong.
+      // The manifest (or the snapshot) cannot tell the size: loading first says what is wrong.
       std::promise<std::shared_ptr<const ContentLibrary>> ready;
       ready.set_value(load());
       library = ready.get_future().share();

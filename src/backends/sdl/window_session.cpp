@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "backends/raster/png_io.hpp"
 #include "backends/raster/text_raster.hpp"
@@ -176,6 +177,25 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   // The software path's window surface is the system's own framebuffer, not a texture drawn
   // through another renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The first frame's text is the first use of the fonts: finding and loading the content's two
+  // families (and their bold faces) takes about as long as starting the video system and opening
+  // the window, so it runs beside them, on this thread's font map, which this thread leaves alone
+  // until the helper is done.
+  struct Joined {
+    std::thread thread;
+    void join() {
+      if (thread.joinable()) thread.join();
+    }
+    ~Joined() { join(); }
+  } fonts{std::thread([map = TextRasterizer::threadFonts()] {
+    TextRasterizer text(map);
+    TextGraphic sample;
+    sample.text = "Ag \u0633\u0644\u0627\u0645";
+    for (bool bold : {false, true}) {
+      sample.bold = bold;
+      text.measure(sample);
+    }
+  })};
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -268,17 +288,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     }
   }
 
-  // The first frame's text is this thread's first use of the fonts: finding and loading the
-  // content's two families (and their bold faces) overlaps the content loading on its own thread.
-  {
-    TextRasterizer fonts;
-    TextGraphic sample;
-    sample.text = "Ag \u0633\u0644\u0627\u0645";
-    for (bool bold : {false, true}) {
-      sample.bold = bold;
-      fonts.measure(sample);
-    }
-  }
+  fonts.join();
   s->library_ = library();
   if (!s->library_) {
     error.clear();
