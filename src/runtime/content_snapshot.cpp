@@ -6,7 +6,6 @@
 
 #include <flatbuffers/flatbuffers.h>
 
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +34,19 @@ constexpr size_t kHeaderBytes = 64;
 
 void putNumber(std::string& out, size_t at, uint64_t v) {
   for (int i = 0; i < 8; ++i) out[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+}
+
+// The bits of a double and back (libc++ 14, the browser build's, has no std::bit_cast).
+uint64_t bitsOf(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, sizeof v);
+  return v;
+}
+
+double doubleOf(uint64_t v) {
+  double d;
+  std::memcpy(&d, &v, sizeof d);
+  return d;
 }
 
 uint64_t getNumber(std::string_view in, size_t at) {
@@ -424,8 +436,8 @@ std::string writeSnapshot(const ContentLibrary& library, uint64_t sourcesHash) {
   putNumber(out, 16, sourcesHash);
   putNumber(out, 24, snapshotHash(body));
   putNumber(out, 32, body.size());
-  putNumber(out, 40, std::bit_cast<uint64_t>(library.stageWidth));
-  putNumber(out, 48, std::bit_cast<uint64_t>(library.stageHeight));
+  putNumber(out, 40, bitsOf(library.stageWidth));
+  putNumber(out, 48, bitsOf(library.stageHeight));
   out += body;
   return out;
 }
@@ -435,12 +447,8 @@ std::optional<SnapshotHeader> readSnapshotHeader(std::string_view bytes, std::st
     why = "not a content snapshot";
     return std::nullopt;
   }
-  SnapshotHeader h{getNumber(bytes, 8),
-                   getNumber(bytes, 16),
-                   getNumber(bytes, 24),
-                   getNumber(bytes, 32),
-                   std::bit_cast<double>(getNumber(bytes, 40)),
-                   std::bit_cast<double>(getNumber(bytes, 48))};
+  SnapshotHeader h{getNumber(bytes, 8),  getNumber(bytes, 16),           getNumber(bytes, 24),
+                   getNumber(bytes, 32), doubleOf(getNumber(bytes, 40)), doubleOf(getNumber(bytes, 48))};
   if (h.format != snapshotFormat()) {
     why =
         "a content snapshot of another format than this program reads (written by another build; run the "

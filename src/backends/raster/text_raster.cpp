@@ -184,6 +184,13 @@ PangoLayout* TextRasterizer::layout(const TextGraphic& text, double density, boo
   return layout;
 }
 
+void TextRasterizer::prepare(const TextGraphic& text, double density) {
+  if (text.text.empty() || !(density > 0) || !(text.size > 0)) return;
+  PangoLayout* set = layout(text, density, true);
+  pango_layout_get_extents(set, nullptr, nullptr);
+  g_object_unref(set);
+}
+
 TextExtents TextRasterizer::measure(const TextGraphic& text) {
   TextExtents out;
   if (text.text.empty() || !(text.size > 0)) return out;

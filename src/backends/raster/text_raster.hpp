@@ -63,6 +63,9 @@ class TextRasterizer {
   RasterImage rasterize(const TextGraphic& text, double density);
   // The text's extents as rasterize() would lay it out (density 1; the layout does not depend on it).
   TextExtents measure(const TextGraphic& text);
+  // Loads the fonts that drawing a text of this style (face, size, weight, direction) at `density`
+  // needs, so that the first such text draws without finding them.
+  void prepare(const TextGraphic& text, double density);
   // The lines rasterize() sets, top to bottom (for comparing other layouts with this one).
   std::vector<TextLine> lines(const TextGraphic& text);
 
