@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_panel.hpp"
 #include "runtime/event.hpp"
 #include "runtime/number_text.hpp"
 #include "runtime/platform.hpp"
@@ -380,6 +381,10 @@ class Runner {
     say("page " + std::to_string(clip("root").currentFrame()));
   }
   void printFocus(const Tokens&, const std::string&) { say("focus " + stage().keyNavigation().describe()); }
+  void printErrors(const Tokens&, const std::string&) {
+    const std::string shown = contentErrorsShown(stage());
+    say("errors " + (shown.empty() ? std::string("none") : oneLine(shown)));
+  }
   void printSounds(const Tokens&, const std::string&) {
     Value list(stage().mixer().playing());
     say("sounds " + list.describe());
@@ -506,6 +511,7 @@ const Query Runner::kQueries[] = {
     {"page", 0, 0, "page", &Runner::printPage},
     {"sounds", 0, 0, "sounds", &Runner::printSounds},
     {"focus", 0, 0, "focus", &Runner::printFocus},
+    {"errors", 0, 0, "errors", &Runner::printErrors},
     {"var", 1, 1, "var NAME", &Runner::printVar},
     {"tree", 0, 1, "tree [PATH]", &Runner::printTree},
     {"field", 2, 2, "field PATH NAME", &Runner::printField},
@@ -589,6 +595,7 @@ int runScenario(std::istream& in, std::ostream& out, std::ostream& err, Scenario
                           " (a script is text)");
       }
       std::vector<Token> tokens = tokenize(line);
+      host.poll();
       if (!tokens.empty()) runner.run(tokens);
     } catch (const ScriptError& e) {
       out.flush();
