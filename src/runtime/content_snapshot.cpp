@@ -153,6 +153,13 @@ class Writer {
     return b_.CreateVector(out);
   }
 
+  fb::Offset<snap::Meaning> meaning(const Meaning& m) {
+    if (!m.any()) return 0;
+    snap::Mouse on = !m.on ? snap::Mouse_Default : *m.on ? snap::Mouse_On : snap::Mouse_Off;
+    return snap::CreateMeaning(b_, m.label.has_value(), m.label ? str(*m.label) : 0, uint8_t(m.role), on,
+                               m.onFrame);
+  }
+
   fb::Offset<snap::Placement> placement(const Placement& p) {
     std::vector<snap::Key> keys;
     for (const auto& k : p.keys) {
@@ -163,7 +170,8 @@ class Writer {
                         : *p.mouseEnabled ? snap::Mouse_On
                                           : snap::Mouse_Off;
     return snap::CreatePlacement(b_, str(p.name), str(p.symbol), type, g, p.from, p.to,
-                                 b_.CreateVectorOfStructs(keys), named(p.settings), p.visible, mouse);
+                                 b_.CreateVectorOfStructs(keys), named(p.settings), p.visible, mouse,
+                                 meaning(p.meaning));
   }
 
   fb::Offset<snap::Symbol> symbol(const SymbolDef& def) {
@@ -178,7 +186,8 @@ class Writer {
     auto [type, g] = graphic(def.graphic);
     return snap::CreateSymbol(b_, str(def.id), str(def.className), str(def.file), def.frames,
                               b_.CreateVector(labels), b_.CreateVector(placements), type, g,
-                              b_.CreateVector(sounds), str(def.music), named(def.fields), def.buttonMode);
+                              b_.CreateVector(sounds), str(def.music), named(def.fields), def.buttonMode,
+                              meaning(def.meaning));
   }
 
   fb::Offset<snap::DataTable> table(const DataTable& t) {
@@ -333,6 +342,16 @@ class Reader {
     }
   }
 
+  static Meaning meaning(const snap::Meaning* m) {
+    Meaning out;
+    if (!m) return out;
+    if (m->has_label()) out.label = text(m->label());
+    out.role = Meaning::Role(std::min<uint8_t>(m->role(), 3));
+    if (m->on() != snap::Mouse_Default) out.on = m->on() == snap::Mouse_On;
+    out.onFrame = m->on_frame();
+    return out;
+  }
+
   static std::map<std::string, Value> named(const fb::Vector<fb::Offset<snap::Named>>* list) {
     std::map<std::string, Value> out;
     if (!list) return out;
@@ -367,6 +386,7 @@ class Reader {
         out.settings = named(p->settings());
         out.visible = p->visible();
         if (p->mouse() != snap::Mouse_Default) out.mouseEnabled = p->mouse() == snap::Mouse_On;
+        out.meaning = meaning(p->meaning());
       }
     }
     def.graphic = graphic(s.graphic_type(), s.graphic());
@@ -377,6 +397,7 @@ class Reader {
     def.music = text(s.music());
     def.fields = named(s.fields());
     def.buttonMode = s.button();
+    def.meaning = meaning(s.meaning());
     def.index();
   }
 
