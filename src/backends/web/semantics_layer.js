@@ -58,7 +58,12 @@ export class SemanticsLayer {
     }
     for (const data of m.changed) this.put(data);
     if (m.order.length) this.arrange(m.order);
-    this.place();
+    // Only what changed moves (a dragged card, say), and what a moved dialog or list holds.
+    const moved = new Set(m.changed.map((d) => d.id));
+    for (const n of this.nodes.values()) {
+      if (n.data.parent && moved.has(n.data.parent)) moved.add(n.data.id);
+    }
+    this.place(moved);
     this.follow();
     if (m.say.length) this.say(m.say.join('. '));
   }
@@ -165,9 +170,11 @@ export class SemanticsLayer {
     }
   }
 
-  // Each element over its box (page pixels; a dialog's or list's children relative to it).
-  place() {
+  // Each element over its box (page pixels; a dialog's or list's children relative to it); only
+  // those of `ids` when given.
+  place(ids = null) {
     for (const { data, el } of this.nodes.values()) {
+      if (ids && !ids.has(data.id)) continue;
       const [x0, y0] = this.toPage(data.box[0], data.box[1]);
       const [x1, y1] = this.toPage(data.box[0] + data.box[2], data.box[1] + data.box[3]);
       let ox = 0;
