@@ -71,6 +71,11 @@ class Node : public std::enable_shared_from_this<Node> {
   bool dropSpot = false;    // a place a node carried by keys can be moved onto (KeyNavigation)
   // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it.
   bool modal = false;
+  // How many times a second the motion of this subtree's playing clips needs to be seen, at most
+  // (0: at every frame tick). A decoration that moves on its own while nothing else happens (the
+  // sound switch's equalizer) sets it, so that a resting screen wakes the host less often; the
+  // ticks themselves all run, only later and together (Stage::nextDueMicros).
+  int drawRate = 0;
 
   Affine localTransform() const { return Affine::fromParts(x, y, scaleX, scaleY, rotation); }
   Affine worldTransform() const;
