@@ -124,10 +124,10 @@ function pieces(paragraph) {
   return out;
 }
 
-// Greedy breaking of one paragraph at `width` (no width: one line).
-function breakParagraph(paragraph, width, measure, font, rtl) {
+// Greedy breaking of one paragraph at `width` (no width: one line); `measure(text)` is its width.
+function breakParagraph(paragraph, width, measure, rtl) {
   if (!(width > 0)) return [paragraph];
-  const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''), rtl)) <= width + 1e-3;
+  const fits = (s) => measure(shaped(s.replace(/ +$/, ''), rtl)) <= width + 1e-3;
   const lines = [];
   let line = '';
   for (const piece of pieces(paragraph)) {
@@ -156,6 +156,10 @@ export function layout(g, measure, metrics) {
   const rtl = isRightToLeft(g);
   const list = families(g, rtl);
   const font = fontOf(g, list);
+  // Widths are measured at a size of 1000 and scaled down: an engine that measures in whole pixels
+  // (WebKit, for Persian) then errs by a few thousandths of a unit, not by half a pixel a word.
+  const unit = fontOf({ ...g, size: 1000 }, list);
+  const width = (s) => (measure(unit, s) * g.size) / 1000;
   const faceMetrics = (family) => {
     const unit = metrics((g.bold ? 'bold ' : '') + '1000px ' + family);
     return { ascent: (unit.ascent * g.size) / 1000, descent: (unit.descent * g.size) / 1000 };
@@ -191,10 +195,10 @@ export function layout(g, measure, metrics) {
   };
   const lines = [];
   for (const paragraph of g.text.split('\n')) {
-    for (const text of breakParagraph(paragraph, g.box[2], measure, font, rtl)) {
+    for (const text of breakParagraph(paragraph, g.box[2], width, rtl)) {
       const shown = text.replace(/ +$/, '');
       const drawn = shaped(shown, rtl);
-      lines.push({ text: shown, drawn, width: measure(font, drawn), ...extents(shown) });
+      lines.push({ text: shown, drawn, width: width(drawn), ...extents(shown) });
     }
   }
   const widest = Math.max(0, ...lines.map((l) => l.width));
