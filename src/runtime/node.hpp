@@ -69,8 +69,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool mouseChildren = true;
   bool buttonMode = false;  // shows a hand pointer over it; the keyboard focus stops on it
   bool dropSpot = false;    // a place a node carried by keys can be moved onto (KeyNavigation)
-  // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it.
+  // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it,
+  // and the pointer reaches nothing outside it but a node that stays live (the sound switch).
   bool modal = false;
+  bool staysLive = false;
 
   Affine localTransform() const { return Affine::fromParts(x, y, scaleX, scaleY, rotation); }
   Affine worldTransform() const;

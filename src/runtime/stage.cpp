@@ -257,7 +257,17 @@ static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interac
 
 Node* Stage::hitTarget(Point p) const {
   if (!root_) return nullptr;
-  return hitIn(*root_, stageNode_->localTransform(), p, nullptr);
+  Node* hit = hitIn(*root_, stageNode_->localTransform(), p, nullptr);
+  if (!hit) return nullptr;
+  // An open popup or overlay holds the screen: its backdrop covers what lies below it, and what
+  // lies above it outside it (a page's own buttons drawn over a board that holds the overlay) is
+  // held off here.
+  const Node* modal = keyNavigation_.openModal();
+  if (!modal) return hit;
+  for (const Node* n = hit; n; n = n->parent()) {
+    if (n == modal || n->staysLive) return hit;
+  }
+  return nullptr;
 }
 
 void Stage::pointerDown(Point p, bool fromKeys) {
