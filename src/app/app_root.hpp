@@ -30,6 +30,16 @@ class AppRoot : public Clip {
 
   int link() const;
 
+  const PageBook& book() const { return book_; }
+  // The page a transition under way is about to show; 0 when none is.
+  int pendingPage() const;
+  // A transition to the home page that arrives on the menu's frame `menuFrame` (a lesson list, say)
+  // instead of its title screen.
+  void showHomeScreen(int menuFrame);
+  // The menu frame that transition arrives on (0: none under way, or the title screen).
+  int pendingHomeScreen() const { return pendingPage() == book_.homePage() ? homeScreen_ : 0; }
+  void setPendingHomeScreen(int menuFrame) { homeScreen_ = menuFrame; }
+
  protected:
   void created() override;
   void frameAction(int frame) override;
@@ -41,6 +51,7 @@ class AppRoot : public Clip {
   void handleActivate();
   void handleDeactivate();
   void handleKeys(const Event& e);
+  void arriveHome();
   void releaseMascotsExcept(int page);
   // The click of `darsbtn`, the switch of a page with two sides: from the exercise (its frame 1)
   // to the lesson (frame 2) and back, hiding and showing the root children its field `hides` names.
@@ -51,6 +62,7 @@ class AppRoot : public Clip {
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;
   std::weak_ptr<Node> mascot_;
+  int homeScreen_ = 0;  // the menu frame the next arrival on the home page shows (0: its title)
 };
 
 // The root of the running app, for code that reaches shared state through it. Throws a content
