@@ -1,5 +1,6 @@
 #include "app/app_root.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/back_route.hpp"
@@ -62,12 +63,29 @@ int AppRoot::pendingPage() const {
 void AppRoot::showHomeScreen(int menuFrame) {
   startTransition(book_.homePage());
   homeScreen_ = menuFrame;
+  homeBacks_ = 0;
+}
+
+int AppRoot::pendingHomeScreen() const {
+  if (pendingPage() != book_.homePage()) return 0;
+  int frame = std::max(homeScreen_, catalogue::kTitleFrame);
+  for (int i = 0; i < homeBacks_; ++i) frame = HomeMenu::backFrom(book_, frame);
+  return frame;
+}
+
+bool AppRoot::stepPendingHomeScreenBack() {
+  if (HomeMenu::backFrom(book_, pendingHomeScreen()) == 0) return false;
+  ++homeBacks_;
+  return true;
 }
 
 void AppRoot::arriveHome() {
-  const int frame = homeScreen_;
-  homeScreen_ = 0;
-  if (frame > 0) clip("menu").stopAt(frame);
+  const int frame = homeScreen_, backs = homeBacks_;
+  homeScreen_ = homeBacks_ = 0;
+  if (frame == 0) return;
+  auto& menu = dynamic_cast<HomeMenu&>(clip("menu"));
+  menu.stopAt(frame);
+  for (int i = 0; i < backs; ++i) menu.back();  // the way a pupil goes back from there
 }
 
 void AppRoot::frameAction(int frame) {
@@ -83,7 +101,7 @@ void AppRoot::frameAction(int frame) {
   if (frame == book_.homePage()) {
     arriveHome();
   } else {
-    homeScreen_ = 0;
+    homeScreen_ = homeBacks_ = 0;
   }
 }
 

@@ -36,9 +36,11 @@ class AppRoot : public Clip {
   // A transition to the home page that arrives on the menu's frame `menuFrame` (a lesson list, say)
   // instead of its title screen.
   void showHomeScreen(int menuFrame);
-  // The menu frame that transition arrives on (0: none under way, or the title screen).
-  int pendingHomeScreen() const { return pendingPage() == book_.homePage() ? homeScreen_ : 0; }
-  void setPendingHomeScreen(int menuFrame) { homeScreen_ = menuFrame; }
+  // The menu frame that transition arrives on (0: none under way; the title screen is 1).
+  int pendingHomeScreen() const;
+  // Back pressed while it is under way: it arrives one screen further back, as if the pupil had
+  // pressed Back there. False when it already arrives on the title screen.
+  bool stepPendingHomeScreenBack();
 
  protected:
   void created() override;
@@ -62,7 +64,9 @@ class AppRoot : public Clip {
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;
   std::weak_ptr<Node> mascot_;
-  int homeScreen_ = 0;  // the menu frame the next arrival on the home page shows (0: its title)
+  // The menu frame the next arrival on the home page shows (0: its title), and how many Back
+  // steps follow there.
+  int homeScreen_ = 0, homeBacks_ = 0;
 };
 
 // The root of the running app, for code that reaches shared state through it. Throws a content

@@ -56,13 +56,7 @@ int menuAboutFrame(const AppRoot& root) {
 bool goBack(AppRoot& root) {
   const PageBook& book = root.book();
   const int pending = root.pendingPage();
-  if (pending == book.homePage()) {
-    // Back again before the transition shows the home page: it arrives one screen further back.
-    const int to = HomeMenu::backFrom(book, std::max(root.pendingHomeScreen(), 1));
-    if (to == 0) return false;
-    root.setPendingHomeScreen(to);
-    return true;
-  }
+  if (pending == book.homePage()) return root.stepPendingHomeScreenBack();
   if (pending != 0) return false;  // on the way to a lesson: the next screen is not there yet
   const std::vector<Closable*> open = openThings(root);
   if (!open.empty()) {
@@ -99,7 +93,7 @@ Screen currentScreen(const AppRoot& root) {
     s = {"lesson-" + std::to_string(book.lessonOn(page)->id), kLessonDepth};
   } else if (page == book.homePage()) {
     const HomeMenu* menu = arriving ? nullptr : homeMenu(root);
-    const int frame = menu ? menu->currentFrame() : std::max(root.pendingHomeScreen(), 1);
+    const int frame = menu ? menu->currentFrame() : root.pendingHomeScreen();
     s = {HomeMenu::screenNameOf(book, frame, menuAboutFrame(root)), HomeMenu::depthOf(book, frame)};
   }
   if (!arriving) s.depth += static_cast<int>(openThings(root).size());
