@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_root.hpp"
+#include "app/text_checks.hpp"
 #include "app/transition_clip.hpp"
 #include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
@@ -132,6 +133,7 @@ ContentChecks App::contentChecks() {
   addPopupChecks(checks);
   addWidgetChecks(checks);
   addDragDropChecks(checks);
+  addTextChecks(checks);
   return checks;
 }
 

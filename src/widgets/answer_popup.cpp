@@ -113,13 +113,20 @@ void AnswerPopup::attach(const Button& b) {
 }
 
 void AnswerPopup::showOutcome(const std::string& outcome) {
+  // A line of its own for a turn with no card right, where the content gives one.
+  const auto noneRightLine = [this](const std::string& name) {
+    const Node* n = findChild(name + "LineNoneRight");
+    return field("right").toNumber() == 0 && n && !n->text().empty();
+  };
   for (const char* name : kOutcomes) {
-    bool shown = outcome == name;
-    for (const char* part : {"Title", "Line"}) {
+    const bool shown = outcome == name;
+    const bool noneRight = shown && noneRightLine(name);
+    for (const char* part : {"Title", "Line", "LineNoneRight"}) {
       Node* n = findChild(std::string(name) + part);
       if (!n) continue;
-      n->visible = shown;
-      if (!shown) continue;
+      const std::string_view which = part;
+      n->visible = shown && (which == "Title" || (which == "LineNoneRight") == noneRight);
+      if (!n->visible) continue;
       if (!n->hasField("template")) n->setField("template", n->text());
       std::string text = n->field("template").toText();
       for (const char* number : {"placed", "right", "max", "tries"}) {

@@ -226,6 +226,36 @@ TEST(ExerciseContent, TheLayoutLeavesHeadingAndChromeRowFreeAndCardsMeetOneSlotE
   }
 }
 
+// A turn with no card right says so in words, not as "۰ of them are right".
+TEST(PopupContent, ATurnWithNoCardRightSaysNoneIsRight) {
+  RealApp app;
+  app.show(5);
+  app.tick(2);
+  // Every card of page 5 onto the slot of the next pair: all six laid, none right.
+  const std::pair<const char*, const char*> wrong[] = {
+      {"aval1", "hashtom1_target"},    {"dovom1", "nohom1_target"},       {"sevom1", "dahom1_target"},
+      {"charom1", "yazdahom1_target"}, {"panjom1", "davazdahom1_target"}, {"sheshom1", "haftom1_target"}};
+  for (const auto& [card, slot] : wrong) {
+    const Point from = centreOf(app.at(std::string("exercise.") + card));
+    const Point to = centreOf(app.at(std::string("exercise.") + slot));
+    app.stage->pointerDown(from);
+    app.stage->pointerMove(to);
+    app.stage->pointerUp(to);
+    app.tick(30);
+  }
+  app.click("exercise.submit");
+  app.tick();
+  ASSERT_EQ(app.frame("gavab"), 2);
+  EXPECT_FALSE(app.at("gavab.notYetLine").visible);
+  const Node& line = app.at("gavab.notYetLineNoneRight");
+  EXPECT_TRUE(line.visible);
+  // The line as the content writes it, in short pieces.
+  const std::string expected =
+      std::string("از ۶ کارتی که گذاشتی، ") + "هیچ‌کدام درست نیست. " +
+      "کارت‌ها به جای اولشان " + "برگشتند. ۲ فرصت " + "دیگر داری.";
+  EXPECT_EQ(line.text(), expected);
+}
+
 TEST(PopupContent, EveryPopupButtonIsBig) {
   ASSERT_TRUE(RealApp::content());
   RealApp app;
