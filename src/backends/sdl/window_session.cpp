@@ -177,13 +177,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   // through another renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Without a display SDL falls back to drawing off the screen, where the app would run unseen; a
-  // driver asked for by name (SDL_VIDEODRIVER, as the tests do) is taken as meant.
+  // driver asked for by name (SDL_VIDEODRIVER: the tests' dummy, a console's kmsdrm) is taken as meant.
   const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   const std::string noDisplay =
       "no display: set DISPLAY or WAYLAND_DISPLAY, or run headless with --headless --script FILE";
+  if (!chosen && !display) {
+    error = noDisplay;
+    return nullptr;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    error = !chosen && !display ? noDisplay : std::string("cannot start the video system: ") + SDL_GetError();
+    error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
   }
   s->sdlStarted_ = true;
