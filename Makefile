@@ -103,10 +103,14 @@ format:
 	@files="$(FORMAT_FILES)"; \
 	if [ -n "$$files" ]; then $(CLANG_FORMAT) -i $$files; else echo "make format: no sources yet"; fi
 
+# clang-format over the C++, then eslint (npm, pinned; eslint.config.js) over the JavaScript.
+ESLINT       ?= node_modules/.bin/eslint
 format-check:
 	@files="$(FORMAT_FILES)"; \
 	if [ -n "$$files" ]; then $(CLANG_FORMAT) --dry-run -Werror $$files && echo "format-check: ok"; \
 	else echo "format-check: no sources yet"; fi
+	@test -x $(ESLINT) || { echo "format-check: $(ESLINT) is missing: run scripts/install-deps (npm ci)"; exit 1; }
+	$(ESLINT) --max-warnings 0 . && echo "eslint: ok"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR)

@@ -66,7 +66,7 @@ async function throttled(browser) {
 
 const toInteractive = (page) =>
   page.evaluate(() => new Promise((resolve) => {
-    const check = () => (document.body.classList.contains('ready') ? resolve(Module.morur.interactiveAt) : setTimeout(check, 5));
+    const check = () => (document.body.classList.contains('ready') ? resolve(performance.getEntriesByName('morur: interactive')[0].startTime) : setTimeout(check, 5));
     check();
   }));
 
@@ -80,7 +80,7 @@ function chromiumCpu() {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       ticks += Number(fields[11]) + Number(fields[12]);
-    } catch (e) {
+    } catch {
       // The process ended meanwhile.
     }
   }
@@ -95,7 +95,7 @@ function rendererRss() {
       if (!cmd.includes('chromium') || !cmd.includes('--type=renderer') || !cmd.includes('morur-chromium-')) continue;
       const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
       if (rss) best = Math.max(best, Number(rss[1]) * 1024);
-    } catch (e) {
+    } catch {
       // The process ended meanwhile.
     }
   }
@@ -152,15 +152,15 @@ b.run('web bench', async () => {
 // One card dragged across the exercise by touch, one move per frame; the page measures the work
 // each animation frame does for the app.
 async function measureDrag(page, cdp) {
-  await page.evaluate((n) => Module.morur.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
+  await page.evaluate((n) => morurTest.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
   await b.waitFor(page, 'print exists exercise.submit', 'exists exercise.submit yes');
   await new Promise((r) => setTimeout(r, 1500)); // the page's entrance settles
   await page.evaluate(() => {
     window.frameWork = [];
     let current = 0;
     const wrap = (name) => {
-      const f = Module[name];
-      Module[name] = (...a) => {
+      const f = morurTest.instance[name];
+      morurTest.instance[name] = (...a) => {
         const t = performance.now();
         const r = f(...a);
         current += performance.now() - t;
@@ -176,8 +176,8 @@ async function measureDrag(page, cdp) {
     };
     requestAnimationFrame(tick);
   });
-  const from = await page.evaluate(() => Module.morur.centreOf('exercise.dovom1'));
-  const to = await page.evaluate(() => Module.morur.centreOf('exercise.davazdahom1_target'));
+  const from = await page.evaluate(() => morurTest.centreOf('exercise.dovom1'));
+  const to = await page.evaluate(() => morurTest.centreOf('exercise.davazdahom1_target'));
   const before = await cdp.send('Performance.getMetrics');
   const cpu0 = chromiumCpu();
   const t0 = Date.now();
@@ -196,7 +196,7 @@ async function measureDrag(page, cdp) {
     window.stopFrames = true;
     return window.frameWork;
   });
-  const mem = await page.evaluate(() => ({ wasm: HEAP8.length }));
+  const mem = await page.evaluate(() => ({ wasm: morurTest.instance.HEAP8.length }));
   if (process.env.MORUR_BENCH_FRAMES) console.log(work.map((w, i) => i + ':' + w.toFixed(1)).filter((x) => Number(x.split(':')[1]) > 6).join(' '));
   return {
     frames: work.length,
@@ -218,15 +218,15 @@ async function measureDrag(page, cdp) {
 // tasks, and the CPU of every process of the browser.
 async function measureIdle(page, cdp) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await page.evaluate(() => Module.morur.runScript('page 152\n'));
+  await page.evaluate(() => morurTest.runScript('page 152\n'));
   await b.waitFor(page, 'print page', 'page 152');
   const music = await b.query(page, 'print sounds');
   if (!music.includes('music:')) throw new Error('no music on the home page: ' + music);
   await new Promise((r) => setTimeout(r, 2000)); // the page's entrance settles
   await page.evaluate(() => {
     window.appWork = 0;
-    const f = Module._morur_advance;
-    Module._morur_advance = (...a) => {
+    const f = morurTest.instance._morur_advance;
+    morurTest.instance._morur_advance = (...a) => {
       const t = performance.now();
       const r = f(...a);
       window.appWork += performance.now() - t;

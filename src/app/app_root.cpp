@@ -139,17 +139,28 @@ void AppRoot::startPageAction() {
   s.onTick({this, "loading"}, [this] { loading(); });
 }
 
+// The preloader runs on every tick from the app's first one, so a fault here would be among the
+// first an app meets: it is a plain result, not an exception thrown through the tick's handler.
+// Without its bar and counter (a script moved to another page while the content was loading) the
+// preloader stops, and with it the way to the home page.
 void AppRoot::loading() {
+  Node* bar = findChild("bar_mc");
+  Node* counter = findChild("loader_txt");
+  if (!bar || !counter) {
+    stage().trace(std::string("stopped the preloader: no child \"") + (bar ? "loader_txt" : "bar_mc") +
+                  "\" in " + path());
+    stage().offTick({this, "loading"});
+    return;
+  }
   Platform& p = stage().platform();
   double total = p.contentBytesTotal();
   double loaded = p.contentBytesLoaded();
   // Empty content counts as complete; more than the total (a platform fault) as well.
   bool complete = total <= 0 || loaded >= total;
   double fraction = complete ? 1.0 : std::max(0.0, loaded / total);
-  Node& bar = child("bar_mc");
-  bar.scaleX = fraction;
+  bar->scaleX = fraction;
   stage().markDirty();
-  child("loader_txt").setText(formatNumber(std::floor(fraction * 100)) + "%");
+  counter->setText(formatNumber(std::floor(fraction * 100)) + "%");
   if (complete) {
     showPage(book_.homePage());
     stage().offTick({this, "loading"});

@@ -7,9 +7,9 @@ namespace morur {
 
 bool DamageItem::sameLook(const DamageItem& o) const {
   const Affine &m = transform, &n = o.transform;
-  return node == o.node && version == o.version && frame == o.frame && alpha == o.alpha && m.a == n.a &&
-         m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty && box.x == o.box.x &&
-         box.y == o.box.y && box.w == o.box.w && box.h == o.box.h;
+  return node == o.node && version == o.version && raster == o.raster && frame == o.frame &&
+         alpha == o.alpha && m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx &&
+         m.ty == n.ty && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w && box.h == o.box.h;
 }
 
 bool DamageRegion::meets(const Rect& box) const {

@@ -23,11 +23,13 @@ struct DamageItem {
   uint64_t version = 0;  // the graphic's version
   Affine transform;      // to output pixels
   double alpha = 1;
-  int frame = -1;  // the animation frame shown (-1: not an animation)
-  Rect box;        // what it covers, in output pixels (antialiased edges included)
+  int frame = -1;                // the animation frame shown (-1: not an animation)
+  Rect box;                      // what it covers, in output pixels (antialiased edges included)
+  const void* raster = nullptr;  // the painter's raster drawn for it: another one is another look
 
-  static DamageItem of(const DrawItem& item, const Affine& view, int frame, const Rect& box) {
-    return {item.node, item.version, item.transform.then(view), item.alpha, frame, box};
+  static DamageItem of(const DrawItem& item, const Affine& view, int frame, const Rect& box,
+                       const void* raster = nullptr) {
+    return {item.node, item.version, item.transform.then(view), item.alpha, frame, box, raster};
   }
   bool sameLook(const DamageItem& o) const;
 };

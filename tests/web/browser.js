@@ -6,6 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const http = require('http');
+const { installDriver } = require('./page_driver');
 
 const CHROMIUM = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
 
@@ -14,7 +15,7 @@ function missing() {
   if (!CHROMIUM) return 'no Chromium on this machine (scripts/install-deps installs the chromium package)';
   try {
     require.resolve('puppeteer-core');
-  } catch (e) {
+  } catch {
     return 'puppeteer-core is not installed (scripts/install-deps runs npm ci)';
   }
   return null;
@@ -77,6 +78,13 @@ async function launch() {
       `--user-data-dir=${profile}`,
     ],
   });
+  // Every page gets the test driver before the app's scripts run (page_driver.js).
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...a) => {
+    const page = await newPage(...a);
+    await page.evaluateOnNewDocument(installDriver);
+    return page;
+  };
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -127,7 +135,7 @@ module.exports = { launch, serve, openApp, run, missing, webDir };
 
 // Prints one scenario query in the running app ("print page" -> "page 152").
 async function query(page, line) {
-  const r = await page.evaluate((l) => Module.morur.runScript(l + '\n'), line);
+  const r = await page.evaluate((l) => morurTest.runScript(l + '\n'), line);
   return r.output.trim();
 }
 
@@ -143,7 +151,7 @@ async function waitFor(page, line, want, timeout = 15000) {
 }
 
 async function centre(page, path) {
-  const at = await page.evaluate((p) => Module.morur.centreOf(p), path);
+  const at = await page.evaluate((p) => morurTest.centreOf(p), path);
   if (!at) throw new Error(`${path} is not on the screen`);
   return at;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Damage-region painting in the browser: the canvas keeps the last frame and each frame draws again
 // only where the app's damage tracker says. A recorded sequence on a phone (360x800 at pixel ratio
-// 3, so stage units fall on fractions of canvas pixels) is played with the painter's test hook on:
+// 3, so stage units fall on fractions of canvas pixels) is played with the test driver's check on:
 // after every frame painted with damage, the same frame is drawn whole into a second canvas and the
 // two must be identical, pixel for pixel. The sequence: the home page with the music's equalizer and the idle mascot,
 // the focus moving, a lesson whose mascot animation loads and plays, pictures that decode after
@@ -20,16 +20,14 @@ b.run('web damage', async () => {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await b.openApp(page, server.url + '?scripted');
-    await page.evaluate(() => {
-      Module.morur.painter.checks = [];
-    });
+    await page.evaluate(() => morurTest.compareFrames());
     const steps = [];
     const script = async (name, lines) => {
-      const r = await page.evaluate((s) => Module.morur.runScript(s), lines.join('\n') + '\n');
+      const r = await page.evaluate((s) => morurTest.runScript(s), lines.join('\n') + '\n');
       if (r.status !== 0) throw new Error(`${name}: the script failed:\n${r.output}`);
       // Pictures decode meanwhile and ask for a frame of their own.
       await new Promise((resolve) => setTimeout(resolve, 150));
-      const checks = await page.evaluate(() => Module.morur.painter.checks.splice(0));
+      const checks = await page.evaluate(() => morurTest.checks.splice(0));
       steps.push({ name, checks });
       return r.output;
     };

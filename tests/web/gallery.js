@@ -47,8 +47,8 @@ run('web gallery', async () => {
     await page.setViewport({ width: 720, height: 1280, deviceScaleFactor: 1 });
     await openApp(page, server.url + '?scripted');
     // The browser decodes pictures asynchronously: all of them first, so every screen shows them.
-    await page.evaluate(() => Module.morur.preload());
-    result = await page.evaluate((s) => Module.morur.runScript(s), script);
+    await page.evaluate(() => morurTest.preload());
+    result = await page.evaluate((s) => morurTest.runScript(s), script);
   } finally {
     await browser.close();
     await server.close();

@@ -26,7 +26,7 @@ b.run('web offline', async () => {
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => document.body.classList.contains('ready'), { timeout: 30000 });
     await b.waitFor(page, 'print page', 'page 152');
-    await page.evaluate((n) => Module.morur.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
+    await page.evaluate((n) => morurTest.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
     await b.waitFor(page, 'print page', `page ${b.EXERCISE_PAGE}`);
     await b.solveExercise(page);
     console.log(`web offline: ${cached} files cached on the first visit; offline reload showed the home page; exercise solved`);

@@ -17,11 +17,11 @@ b.run('web sounds', async () => {
     const page = await b.phone(browser);
     await b.openApp(page, server.url);
     const results = await page.evaluate(async (list) => {
-      const audio = Module.morur.audio;
+      const audio = morurTest.audio;
       const ctx = audio.context();
       const out = [];
       for (const s of list) {
-        const own = Module.morur.readFile(s.file);
+        const own = morurTest.readFile(s.file);
         const decode = async (bytes) => {
           try {
             return (await ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))).duration;
@@ -29,7 +29,7 @@ b.run('web sounds', async () => {
             return 'does not decode: ' + e;
           }
         };
-        const fallback = await fetch(AudioPlayer.fallbackName(s.file));
+        const fallback = await fetch(morurTest.audio.constructor.fallbackName(s.file));
         out.push({
           ...s,
           own: own ? await decode(own) : 'missing',
@@ -39,7 +39,7 @@ b.run('web sounds', async () => {
       return out;
     }, sounds);
     // The sound switch on the home page: off silences the music in the real player, on resumes it.
-    const music = () => page.evaluate(() => Module.morur.audio.current !== null && !!Module.morur.audio.tracks.get(Module.morur.audio.current).source);
+    const music = () => page.evaluate(() => morurTest.audio.current !== null && !!morurTest.audio.tracks.get(morurTest.audio.current).source);
     await b.waitFor(page, 'print page', 'page 152');
     await b.tap(page, 'seda.seda1');
     await new Promise((r) => setTimeout(r, 300));

@@ -30,20 +30,8 @@ b.run('web text lines', async () => {
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 720, height: 1280 });
-    await page.evaluateOnNewDocument(() => {
-      window.textGraphics = new Map();
-      const watch = setInterval(() => {
-        if (!window.Module || !Module.morur || !Module.morur.define) return;
-        clearInterval(watch);
-        const define = Module.morur.define;
-        Module.morur.define = (id, json) => {
-          if (json.includes('"kind":"text"')) window.textGraphics.set(json, true);
-          return define(id, json);
-        };
-      }, 1);
-    });
     await b.openApp(page, server.url + '?scripted');
-    const run = (lines) => page.evaluate((l) => Module.morur.runScript(l), lines);
+    const run = (lines) => page.evaluate((l) => morurTest.runScript(l), lines);
     const has = async (p) => (await run(`print exists ${p}\n`)).output.trim().endsWith('yes');
     await run('tick\n');
     for (let n = 1; n <= 151; n++) {
@@ -59,9 +47,9 @@ b.run('web text lines', async () => {
     await run('stopat menu 2\ntick\n');
     for (let s = 1; s <= 90; s += s === 1 ? 4 : 5) await run(`stopat menu.entekhabedars ${s}\ntick\n`);
     texts = await page.evaluate(() =>
-      [...window.textGraphics.keys()].map((json) => {
+      morurTest.texts().map((json) => {
         const g = JSON.parse(json);
-        const l = Module.morur.painter.textLayout({ g });
+        const l = morurTest.painter.textLayout(g);
         return { g, lines: l.lines.map((x) => ({ text: x.text, x: x.x, baseline: x.baseline })) };
       }),
     );

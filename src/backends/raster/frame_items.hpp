@@ -1,11 +1,15 @@
 // FrameItems: one frame of the stage made ready to draw, for a compositor whose rasters are kept as
-// `Payload` (a cairo surface, an SDL texture): the draw list, every graphic's raster looked up at the
-// density it is shown at (the stale ones made again, shared between nodes that draw the same
-// pixels), where each lands in output pixels, and the items the damage tracker compares. Plain
-// upright rectangles need no raster; items that draw nothing are left out.
+// `Payload` (a cairo surface, an SDL texture, a canvas of the browser's page): the draw list, every
+// graphic's raster looked up at the density it is shown at (the stale ones made again, shared
+// between nodes that draw the same pixels), where each lands in output pixels, and the items the
+// damage tracker compares. Plain upright rectangles need no raster; items that draw nothing are
+// left out. Every painter, native or in the browser, builds its frame here.
 // A Payload has `originX`, `originY`, `density`, `ink` (the raster's inked pixels) and
-// `drawable()`.
-// Depends on: raster_cache, rasterizer, letterbox, runtime draw_list, damage and stage.
+// `drawable()`; one that also has `pending()` may not be ready yet (a picture still decoding): while
+// it is pending its item is left out and the raster is asked for again on the next frame.
+// The rasteriser (`Rasterizer`, or the browser's) has `frameOf(graphic, now)`,
+// `moving(graphic, frame)` and `rasterize(graphic, density, frame)`.
+// Depends on: raster_cache, letterbox, runtime draw_list, damage and stage.
 #pragma once
 
 #include <memory>
@@ -14,7 +18,6 @@
 
 #include "backends/raster/letterbox.hpp"
 #include "backends/raster/raster_cache.hpp"
-#include "backends/raster/rasterizer.hpp"
 #include "runtime/damage.hpp"
 #include "runtime/draw_list.hpp"
 #include "runtime/stage.hpp"
@@ -36,14 +39,15 @@ class FrameItems {
 
   // Builds the frame of `stage` seen through `view` (stage units to output pixels); `make(image)`
   // turns a new raster (handed over as an rvalue) into a payload.
-  template <class Make>
-  void prepare(Stage& stage, const Affine& view, Rasterizer& rasterizer, Make&& make) {
+  template <class Raster, class Make>
+  void prepare(Stage& stage, const Affine& view, Raster& rasterizer, Make&& make) {
     items_.clear();
     buildDrawList(stage.stageNode(), items_);
     ready_.clear();
     looks_.clear();
     cache_.beginFrame();
     moving_ = false;
+    settling_ = false;
     const double now = stage.now();
     for (const DrawItem& item : items_) {
       const Affine toPx = item.transform.then(view);
@@ -66,13 +70,22 @@ class FrameItems {
             return make(rasterizer.rasterize(*item.graphic, entry.density, frame));
           });
         }
+        // A raster of a near density stands in while the scale changes.
+        settling_ = settling_ || entry.density != density;
+        if constexpr (requires(const Payload& p) { p.pending(); }) {
+          if (entry.payload && entry.payload->pending()) {
+            entry.payload.reset();
+            entry.filled = false;
+            continue;
+          }
+        }
         if (!entry.payload || !entry.payload->drawable()) continue;
         const Payload& p = *entry.payload;
         r.payload = entry.payload;
         r.placement = imagePlacement(toPx, p.originX, p.originY, p.density);
         r.box = r.placement.mapRect({double(p.ink.x), double(p.ink.y), double(p.ink.w), double(p.ink.h)});
       }
-      looks_.push_back(DamageItem::of(item, view, frame, r.box));
+      looks_.push_back(DamageItem::of(item, view, frame, r.box, r.payload.get()));
       ready_.push_back(std::move(r));
     }
     cache_.sweep();
@@ -83,6 +96,9 @@ class FrameItems {
   const std::vector<DamageItem>& looks() const { return looks_; }
   // True when an animation of the frame will show another frame later.
   bool moving() const { return moving_; }
+  // True when a raster of another density stood in (the scale changed): the next frame that asks
+  // for the same density makes it exact.
+  bool settling() const { return settling_; }
   // Nodes with a cached raster, and the distinct rasters they share.
   size_t cachedImages() const { return cache_.size(); }
   size_t distinctImages() const { return shared_.size(); }
@@ -100,6 +116,7 @@ class FrameItems {
   std::vector<Ready> ready_;
   std::vector<DamageItem> looks_;
   bool moving_ = false;
+  bool settling_ = false;
 };
 
 }  // namespace morur

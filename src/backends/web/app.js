@@ -5,246 +5,277 @@
 //  - the page hidden and shown again are the app's deactivation and activation;
 //  - the app's keep-awake request holds a screen wake lock while the page is visible;
 //  - installed, the page keeps portrait; a service worker keeps every file for offline use.
-'use strict';
+// The numbers the module and the page exchange are named in boundary.js.
+//
+// A test driver (the browser tests) may put `morurTestDriver` on the page before it loads; the app
+// itself never does. The driver then says whether scripts move the clock (`scripted`) and which
+// architecture the app is told (`arch`), takes the screenshots scripts ask for, and is handed the
+// running app (`attach`).
+import createMorur from './morur.js';
+import { AudioPlayer } from './audio.js';
+import { Painter } from './painter.js';
+import { readBoundary } from './boundary.js';
 
-(function () {
-  const canvas = document.getElementById('stage');
-  const FS_ROOT = '/content/';
-  // Scripted (?scripted): the clock and the lifecycle move only by scenario scripts (the tests).
-  const params = new URLSearchParams(location.search);
-  const scripted = params.has('scripted');
-  const screenshots = new Map(); // file -> PNG data URL, taken by scripts
-  let painter = null;
-  let audio = null;
-  let running = false;
-  let exited = false;
-  let wantAwake = false;
-  let wakeLock = null;
+const canvas = document.getElementById('stage');
+const FS_ROOT = '/content/';
+const driver = globalThis.morurTestDriver || null;
+const scripted = !!(driver && driver.scripted);
+let painter = null;
+let audio = null;
+let boundary = null;
+let running = false;
+let exited = false;
+let wantAwake = false;
+let wakeLock = null;
 
-  function readFile(path) {
-    const full = path.startsWith('/') ? path : FS_ROOT + path;
-    try {
-      return Module.FS.readFile(full);
-    } catch (e) {
-      return null;
-    }
-  }
-
-  function repaint() {
-    if (running) Module._morur_repaint();
-  }
-
-  // One animation-frame loop at a time (a hidden page pauses it; showing it again resumes it).
-  let scheduled = false;
-  function schedule() {
-    if (!scheduled && running && !scripted) {
-      scheduled = true;
-      requestAnimationFrame(frame);
-    }
-  }
-
-  function frame() {
-    scheduled = false;
-    if (!running || scripted) return;
-    Module._morur_advance(performance.now() * 1000);
-    schedule();
-  }
-
-  async function holdWakeLock() {
-    if (!wantAwake || wakeLock || document.visibilityState !== 'visible' || !navigator.wakeLock) return;
-    try {
-      wakeLock = await navigator.wakeLock.request('screen');
-      wakeLock.addEventListener('release', () => (wakeLock = null));
-    } catch (e) {
-      // Refused (battery saver, no permission): the screen behaves as the system sets it.
-    }
-  }
-
-  function keepPortrait() {
-    const installed = window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
-    if (installed && screen.orientation && screen.orientation.lock) {
-      screen.orientation.lock('portrait').catch(() => {});
-    }
-  }
-
-  // The app's Back key comes from the history: one entry is kept above the page, and going back
-  // from it is Back; the entry is put back at once.
-  function trapBack() {
-    history.replaceState({ morur: 'page' }, '');
-    history.pushState({ morur: 'app' }, '');
-    window.addEventListener('popstate', () => {
-      if (exited) return;
-      history.pushState({ morur: 'app' }, '');
-      if (running) Module._morur_key(Module._morur_back_key());
-    });
-  }
-
-  let pointerId = null;
-  function sendPointer(kind, e) {
-    const [x, y] = painter.toStage(e.clientX, e.clientY);
-    Module._morur_pointer(kind, x, y);
-  }
-
-  function listen() {
-    canvas.addEventListener('pointerdown', (e) => {
-      audio.unlock();
-      if (!running || pointerId !== null || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
-      pointerId = e.pointerId;
-      canvas.setPointerCapture(e.pointerId);
-      sendPointer(0, e);
-      e.preventDefault();
-    });
-    canvas.addEventListener('pointermove', (e) => {
-      if (!running) return;
-      if (pointerId !== null && e.pointerId !== pointerId) return;
-      if (pointerId === null && e.pointerType !== 'mouse') return;
-      sendPointer(1, e);
-    });
-    const up = (e) => {
-      if (!running || e.pointerId !== pointerId) return;
-      pointerId = null;
-      sendPointer(2, e);
-    };
-    canvas.addEventListener('pointerup', up);
-    canvas.addEventListener('pointercancel', up);
-    canvas.addEventListener('pointerleave', (e) => {
-      if (running && pointerId === null && e.pointerType === 'mouse') Module._morur_pointer(3, 0, 0);
-    });
-    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-    // The keys the app answers, as the codes every backend maps its keys to (runtime/platform.hpp):
-    // Tab and Shift+Tab move the focus, Enter and Space press, the arrows carry a card or turn the
-    // carousel, Escape and the browser's own Back key are the app's Back key.
-    const keyCodes = {
-      Tab: 9, Enter: 13, ' ': 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40,
-    };
-    const shiftTab = 0x10009;
-    window.addEventListener('keydown', (e) => {
-      if (!running || e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
-      let code;
-      if (e.key === 'Escape' || e.key === 'BrowserBack' || e.key === 'GoBack') {
-        code = Module._morur_back_key();
-      } else if (e.key in keyCodes) {
-        code = e.key === 'Tab' && e.shiftKey ? shiftTab : keyCodes[e.key];
-      } else {
-        return;
-      }
-      Module._morur_key(code);
-      e.preventDefault();
-     });
-    document.addEventListener('visibilitychange', () => {
-      if (!running || scripted) return;
-      const visible = document.visibilityState === 'visible';
-      Module._morur_active(visible ? 1 : 0);
-      if (visible) {
-        holdWakeLock();
-        schedule();
-      }
-    });
-    window.addEventListener('resize', () => {
-      painter.resize();
-      repaint();
-    });
-    // A face that finished loading may change any text: the next frame is drawn whole.
-    document.fonts.addEventListener('loadingdone', () => {
-      painter.fullNext = true;
-      repaint();
-    });
-    trapBack();
-    keepPortrait();
-  }
-
-  window.Module = {
-    canvas,
-    morur: {
-      define: (id, json) => painter.define(id, json),
-      view: () => painter.viewNumbers(),
-      paint: (items, count, rects, rectCount, full) => painter.paint(items, count, rects, rectCount, full),
-      started(width, height, ok) {
-        performance.mark('morur: app started');
-        if (!ok) {
-          document.body.classList.add('failed');
-          return;
-        }
-        painter.setStage(width, height);
-        running = true;
-        repaint();
-        // The first frame is painted and input is taken from now on (the benchmark reads this).
-        Module.morur.interactiveAt = performance.now();
-        document.body.classList.add('ready');
-        schedule();
-      },
-      keepAwake() {
-        wantAwake = true;
-        holdWakeLock();
-      },
-      exit() {
-        exited = true;
-        running = false;
-        if (wakeLock) wakeLock.release();
-        audio.stopAll();
-        document.body.classList.add('ended');
-      },
-      log: (line, trace) => (trace ? console.debug('trace: ' + line) : console.log('log: ' + line)),
-      audio: null,
-      readFile,
-      scripted,
-      arch: params.get('arch'), // the architecture name the app is told, for tests (default wasm32)
-      screenshot(file) {
-        screenshots.set(file, canvas.toDataURL('image/png'));
-        return true;
-      },
-      // The centre of the node at PATH in page (CSS) pixels, or null when there is none.
-      centreOf(path) {
-        const at = Module.ccall('morur_box', 'number', ['string'], [path]) >> 3;
-        const [x, y, w, h] = HEAPF64.subarray(at, at + 4);
-        if (!(w > 0 && h > 0)) return null;
-        return painter.toPage(x + w / 2, y + h / 2);
-      },
-      // Every picture of the content decoded (scripts then show them from their first frame).
-      preload() {
-        const files = [];
-        const walk = (dir) => {
-          for (const name of Module.FS.readdir(FS_ROOT + dir)) {
-            if (name === '.' || name === '..') continue;
-            const p = dir ? dir + '/' + name : name;
-            if (Module.FS.isDir(Module.FS.stat(FS_ROOT + p).mode)) walk(p);
-            else if (p.endsWith('.svg')) files.push(p);
-          }
-        };
-        walk('');
-        return painter.preload(files);
-      },
-      // Runs scenario lines; resolves to { output, status, screenshots }.
-      runScript(lines) {
-        const text = UTF8ToString(Module.ccall('morur_script', 'number', ['string'], [lines]));
-        const status = Number(/status (\d+)\n$/.exec(text)[1]);
-        const shots = Object.fromEntries(screenshots);
-        screenshots.clear();
-        return { output: text.replace(/status \d+\n$/, ''), status, screenshots: shots };
-      },
+// The module's object: what the page hands it (`morur`, the run-time hooks) and, once it is made,
+// its exports (`_morur_advance`, ...) and its file system.
+const instance = {
+  morur: {
+    rasterize: (json, density, frame) => painter.rasterize(json, density, frame),
+    drop: (id) => painter.drop(id),
+    animationFrames: (file) => painter.animationFrames(file),
+    view: () => painter.viewNumbers(),
+    paint: (items, rects, full) => painter.paint(items, rects, full),
+    started,
+    keepAwake() {
+      wantAwake = true;
+      holdWakeLock();
     },
-    preRun: [
-      () => {
-        performance.mark('morur: module ready');
-        painter = new Painter(canvas, readFile, repaint);
-        painter.resize();
-        audio = new AudioPlayer(readFile);
-        Module.morur.audio = audio;
-        Module.morur.painter = painter;
-        listen();
-        // The app starts once the bundled fonts are ready, so no text is laid out in another face.
-        addRunDependency('fonts');
-        const faces = ['"Noto Sans"', '"Noto Sans Arabic"', '"DejaVu Sans"'];
-        Promise.all(faces.flatMap((f) => [document.fonts.load('20px ' + f, 'a\u0628\u2190'), document.fonts.load('bold 20px ' + f, 'a\u0628\u2190')]))
-          .catch((e) => console.warn('morur: fonts did not load: ' + e))
-          .then(() => removeRunDependency('fonts'));
-      },
-    ],
-    print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
-  };
+    exit: end,
+    // A fault nothing in the app caught: reported as the app's error, and the app ends.
+    failed: (what) => fail('morur: ' + what),
+    log: (line, trace) => (trace ? console.debug('trace: ' + line) : console.log('log: ' + line)),
+    audio: null,
+    scripted,
+    arch: (driver && driver.arch) || null, // null: the app is told wasm32
+    screenshot: (file) => !!driver && driver.screenshot(file, canvas),
+  },
+  preRun: [prepare],
+  print: (line) => console.log(line),
+  printErr: (line) => console.error(line),
+};
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('morur: no offline copy: ' + e));
+// The names of the numbers the module exchanges, read once it runs.
+function names() {
+  if (!boundary) boundary = readBoundary(instance);
+  return boundary;
+}
+
+function readFile(path) {
+  const full = path.startsWith('/') ? path : FS_ROOT + path;
+  try {
+    return instance.FS.readFile(full);
+  } catch {
+    return null;
   }
-})();
+}
+
+// The app's end (its own exit, or a fault): no more calls into the module, sound and wake lock let go.
+function end() {
+  exited = true;
+  running = false;
+  if (wakeLock) wakeLock.release();
+  if (audio) audio.stopAll();
+  document.body.classList.add('ended');
+}
+
+function fail(message) {
+  console.error(message);
+  end();
+}
+
+// Every call into the running module goes through here: whatever escapes it (a fault the module
+// did not catch, an error of the page's own code it called) is the app's failure, as natively.
+function enter(fn) {
+  if (!running) return;
+  try {
+    fn();
+  } catch (e) {
+    fail('morur: the app failed: ' + (e && e.stack ? e.stack : e));
+  }
+}
+
+function repaint() {
+  enter(() => instance._morur_repaint());
+}
+
+// One animation-frame loop at a time (a hidden page pauses it; showing it again resumes it).
+let scheduled = false;
+function schedule() {
+  if (!scheduled && running && !scripted) {
+    scheduled = true;
+    requestAnimationFrame(frame);
+  }
+}
+
+function frame() {
+  scheduled = false;
+  if (!running || scripted) return;
+  // The next frame is asked for first: nothing this one raises can stop the loop unseen.
+  schedule();
+  enter(() => instance._morur_advance(performance.now() * 1000));
+}
+
+async function holdWakeLock() {
+  if (!wantAwake || wakeLock || document.visibilityState !== 'visible' || !navigator.wakeLock) return;
+  try {
+    wakeLock = await navigator.wakeLock.request('screen');
+    wakeLock.addEventListener('release', () => (wakeLock = null));
+  } catch {
+    // Refused (battery saver, no permission): the screen behaves as the system sets it.
+  }
+}
+
+function keepPortrait() {
+  const installed = window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
+  if (installed && screen.orientation && screen.orientation.lock) {
+    screen.orientation.lock('portrait').catch(() => {});
+  }
+}
+
+// The app's Back key comes from the history: one entry is kept above the page, and going back
+// from it is Back; the entry is put back at once.
+function trapBack() {
+  history.replaceState({ morur: 'page' }, '');
+  history.pushState({ morur: 'app' }, '');
+  window.addEventListener('popstate', () => {
+    if (exited) return;
+    history.pushState({ morur: 'app' }, '');
+    enter(() => instance._morur_key(names().keys.back));
+  });
+}
+
+// The app's key code for a browser key, or null for a key the app does not answer: Tab and
+// Shift+Tab move the focus, Enter and Space press, the arrows carry a card or turn the carousel,
+// Escape and the browser's own Back key are the app's Back key.
+function keyCode(e) {
+  const keys = names().keys;
+  switch (e.key) {
+    case 'Escape':
+    case 'BrowserBack':
+    case 'GoBack':
+      return keys.back;
+    case 'Tab':
+      return e.shiftKey ? keys.shiftTab : keys.tab;
+    case 'Enter':
+      return keys.enter;
+    case ' ':
+      return keys.space;
+    case 'ArrowLeft':
+      return keys.left;
+    case 'ArrowUp':
+      return keys.up;
+    case 'ArrowRight':
+      return keys.right;
+    case 'ArrowDown':
+      return keys.down;
+    default:
+      return null;
+  }
+}
+
+let pointerId = null;
+function sendPointer(kind, e) {
+  const [x, y] = painter.toStage(e.clientX, e.clientY);
+  enter(() => instance._morur_pointer(names().pointer[kind], x, y));
+}
+
+function listen() {
+  canvas.addEventListener('pointerdown', (e) => {
+    audio.unlock();
+    if (!running || pointerId !== null || !e.isPrimary || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    pointerId = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    sendPointer('down', e);
+    e.preventDefault();
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (!running) return;
+    if (pointerId !== null && e.pointerId !== pointerId) return;
+    if (pointerId === null && e.pointerType !== 'mouse') return;
+    sendPointer('move', e);
+  });
+  const up = (e) => {
+    if (!running || e.pointerId !== pointerId) return;
+    pointerId = null;
+    sendPointer('up', e);
+  };
+  canvas.addEventListener('pointerup', up);
+  canvas.addEventListener('pointercancel', up);
+  canvas.addEventListener('pointerleave', (e) => {
+    if (pointerId === null && e.pointerType === 'mouse') enter(() => instance._morur_pointer(names().pointer.leave, 0, 0));
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('keydown', (e) => {
+    if (!running || e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
+    const code = keyCode(e);
+    if (code === null) return;
+    enter(() => instance._morur_key(code));
+    e.preventDefault();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (!running || scripted) return;
+    const visible = document.visibilityState === 'visible';
+    enter(() => instance._morur_active(visible ? 1 : 0));
+    if (visible) {
+      holdWakeLock();
+      schedule();
+    }
+  });
+  window.addEventListener('resize', () => {
+    painter.resize();
+    repaint();
+  });
+  // A face that finished loading may change any text: the next frame is drawn whole.
+  document.fonts.addEventListener('loadingdone', () => {
+    painter.fullNext = true;
+    repaint();
+  });
+  trapBack();
+  keepPortrait();
+}
+
+// Before the module's main runs: the painter, the sound player and the events; main waits for the
+// bundled fonts, so no text is laid out in another face.
+function prepare() {
+  performance.mark('morur: module ready');
+  painter = new Painter(canvas, readFile, repaint, () => names().frame);
+  painter.resize();
+  audio = new AudioPlayer(readFile);
+  instance.morur.audio = audio;
+  listen();
+  instance.addRunDependency('fonts');
+  const faces = ['"Noto Sans"', '"Noto Sans Arabic"', '"DejaVu Sans"'];
+  const sample = 'a\u0628\u2190';
+  Promise.all(faces.flatMap((f) => [document.fonts.load('20px ' + f, sample), document.fonts.load('bold 20px ' + f, sample)]))
+    .catch((e) => console.warn('morur: fonts did not load: ' + e))
+    .then(() => instance.removeRunDependency('fonts'));
+}
+
+// Main has loaded the content and made the app (or failed to).
+function started(width, height, ok) {
+  performance.mark('morur: app started');
+  if (!ok) {
+    document.body.classList.add('failed');
+    return;
+  }
+  painter.setStage(width, height);
+  running = true;
+  repaint();
+  // The first frame is painted and input is taken from now on (the benchmark reads this mark).
+  performance.mark('morur: interactive');
+  document.body.classList.add('ready');
+  schedule();
+}
+
+if (driver) driver.attach({ instance, canvas, painter: () => painter, audio: () => audio, readFile, FS_ROOT });
+
+createMorur(instance).catch((e) => {
+  console.error('morur: the module did not start: ' + e);
+  document.body.classList.add('failed');
+});
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn('morur: no offline copy: ' + e));
+}

@@ -4,9 +4,7 @@
 // the music until its clip plays again. A file the browser cannot decode (OGG Vorbis in an older
 // Safari) is replaced by the fallback made from it when the app was built (fallback/NAME.mp3).
 // The context starts on the first touch or click, as browsers ask.
-'use strict';
-
-class AudioPlayer {
+export class AudioPlayer {
   constructor(readFile) {
     this.readFile = readFile;
     this.ctx = null;
@@ -45,7 +43,7 @@ class AudioPlayer {
       const bytes = this.readFile(file);
       try {
         if (bytes) return await decodeBytes(bytes);
-      } catch (e) {
+      } catch {
         console.info('morur: ' + file + ' does not decode here; using its fallback');
       }
       try {

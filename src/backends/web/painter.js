@@ -1,32 +1,35 @@
-// Painter: the app's draw list on a Canvas2D canvas at the device's pixel ratio. The stage is fitted
-// into the canvas (scaled to fit, centred, black bars left over) and cleared to white. The canvas
-// keeps the last frame; each frame draws again only the damaged region the app computed (its
-// damage tracker), clipped to it: the background and every item meeting it, in order. Graphics come
-// described once by number (define) and are painted per frame with their transform and opacity:
-// upright plain rectangles are filled directly; other shapes, texts, pictures and animation frames
-// are rasterised once per density into a canvas of their own and copied, as the native renderer
-// does. Rasters of graphics no longer drawn are dropped. Texts use the layout of text_layout.js; SVG
-// pictures are drawn by the browser from the content's bytes; animations are played by lottie-web
-// on a canvas of their own.
-'use strict';
+// Painter: the app's frames on a Canvas2D canvas at the device's pixel ratio. The module builds each
+// frame (web_painter.cpp, through the same frame step as the native painters): it asks the page
+// for a graphic's raster at a density (and animation frame) when it needs a new one, and then hands
+// over per frame the items to draw, each a plain rectangle to fill or a raster to copy through its
+// placement, with the damaged region it computed. The page only draws: the stage is fitted into the
+// canvas (scaled to fit, centred, black bars left over) and cleared to white; the canvas keeps the
+// last frame, and each frame draws again only inside the region, the background and every item
+// meeting it, in order. Texts are laid out by text_layout.js; SVG pictures are drawn by the browser
+// from the content's bytes; animations are played by lottie-web on a canvas of their own (the
+// player's script, loaded before the page's modules, is the one name the page takes from the
+// window: `lottie`).
+import { layout as layOutText } from './text_layout.js';
 
-class Painter {
-  constructor(canvas, readFile, repaint) {
+export class Painter {
+  // `fields()` names the places of the frame record (boundary.js), once the module runs.
+  constructor(canvas, readFile, repaint, fields) {
     this.canvas = canvas;
+    this.fields = fields;
     this.ctx = canvas.getContext('2d');
     this.readFile = readFile; // path below /content -> Uint8Array or null
     this.repaint = repaint; // asks the app for a new frame (a picture finished loading)
-    this.graphics = new Map(); // id -> { g, json, rasters: Map(key -> raster), layout, anim }
-    this.byJson = new Map(); // json -> the last entry defined with it
+    this.rasters = new Map(); // number -> { canvas, ox, oy, density }, as long as the module keeps it
+    this.nextRaster = 1;
+    this.layouts = new Map(); // a text graphic's JSON -> its layout
+    this.players = new Map(); // animation file -> { player, canvas } or null when it does not play
     this.images = new Map(); // picture file -> HTMLImageElement (loaded or loading) or null
     this.measurer = document.createElement('canvas').getContext('2d');
     this.metricsCache = new Map();
     this.stageW = 720;
     this.stageH = 1280;
     this.view = { scale: 1, x: 0, y: 0, w: 0, h: 0 };
-    this.late = []; // boxes of items whose raster was not ready or a stand-in, drawn again next frame
     this.fullNext = true; // the next frame is drawn whole (the canvas was cleared or resized)
-    this.checks = null; // the test hook: when an array, each frame's comparison with a full repaint
   }
 
   setStage(w, h) {
@@ -72,38 +75,35 @@ class Painter {
     return [r.left + (x * this.view.scale + this.view.x) * k, r.top + (y * this.view.scale + this.view.y) * k];
   }
 
-  // A graphic described again with the same JSON (its node's version moved, what it draws did not;
-  // the same picture or card text on another node) shares the rasters and layout already made. Gives
-  // what its raster covers in node units (x, y, w, h) and an animation's frame count.
-  define(id, json) {
-    const same = this.byJson.get(json);
+  // The module asks for a raster of the graphic described by `json` at `density` pixels per node
+  // unit (and, for an animation, its frame). Gives [number, x, y, width, height, state]: the
+  // raster's number, its origin in node units and its size in pixels; state 1 when it is ready,
+  // 0 when there is nothing to draw, 2 while it is not ready (a picture decoding, a player loading:
+  // the page asks for a frame when it is, and the module asks again).
+  rasterize(json, density, frame) {
     const g = JSON.parse(json);
-    const entry = same && g.kind !== 'animation' ? { g, json, rasters: same.rasters, layout: same.layout } : { g, json, rasters: new Map() };
-    this.graphics.set(id, entry);
-    if (g.kind !== 'animation') this.byJson.set(json, entry);
-    return this.extent(entry);
+    const r = this.rasterise(g, json, density, frame);
+    if (r === undefined) return [0, 0, 0, 0, 0, 2];
+    if (!r.canvas) return [0, 0, 0, 0, 0, 0];
+    const id = this.nextRaster++;
+    this.rasters.set(id, r);
+    return [id, r.ox, r.oy, r.canvas.width, r.canvas.height, 1];
   }
 
-  extent(entry) {
-    const g = entry.g;
-    if (g.kind === 'rect' || g.kind === 'ellipse') return [...shapeExtent(g), 0];
-    if (g.kind === 'text') {
-      if (!g.text || !(g.size > 0)) return [0, 0, 0, 0, 0];
-      return [...this.textExtent(entry), 0];
-    }
-    if (g.kind === 'picture') return [...g.box, 0];
-    if (g.kind === 'animation') {
-      const a = this.animation(entry);
-      return [...g.box, a ? Math.max(1, Math.floor(a.totalFrames)) : 0];
-    }
-    return [0, 0, 0, 0, 0];
+  // The module no longer draws raster `id`.
+  drop(id) {
+    this.rasters.delete(id);
+  }
+
+  // How many frames the animation in `file` has (0: it does not play here).
+  animationFrames(file) {
+    const a = this.player(file);
+    return a ? Math.max(1, Math.floor(a.player.totalFrames)) : 0;
   }
 
   // A text's raster: the lines' extent, with the box, and a margin for glyphs that reach past their
   // advance.
-  textExtent(entry) {
-    const g = entry.g;
-    const l = this.textLayout(entry);
+  textExtent(g, l) {
     const pad = g.size / 2;
     let x0 = g.box[0];
     let x1 = g.box[0] + g.box[2];
@@ -132,11 +132,14 @@ class Painter {
     return m;
   }
 
-  textLayout(entry) {
-    if (!entry.layout) {
-      entry.layout = MorurText.layout(entry.g, (f, s) => this.measure(f, s), (f) => this.metrics(f));
+  // The layout of text graphic `g` (kept per description: rasters at other densities share it).
+  textLayout(g, json = JSON.stringify(g)) {
+    let l = this.layouts.get(json);
+    if (!l) {
+      l = layOutText(g, (f, s) => this.measure(f, s), (f) => this.metrics(f));
+      this.layouts.set(json, l);
     }
-    return entry.layout;
+    return l;
   }
 
   // The canvas for the frame's damage: its size in pixels and the stage's scale and offset in it.
@@ -145,47 +148,32 @@ class Painter {
     return [this.canvas.width, this.canvas.height, v.scale, v.x, v.y];
   }
 
-  // Paints one frame; `items` holds 13 numbers per item: id, a, b, c, d, tx, ty, alpha, animation
-  // frame, and the box it covers in canvas pixels (x, y, w, h). The canvas keeps the last frame: only
-  // the damaged region is cleared and drawn again, every item that meets it in order, clipped to it.
-  // The region is `rects` (4 numbers each, whole canvas pixels) or the whole canvas when `full`, with
-  // the boxes of items whose raster was not ready (or was a stand-in) when they were last drawn.
-  // True while a stand-in raster waits to be replaced.
-  paint(items, count, rects, rectCount, full) {
+  // Paints one frame; `items` holds one record per item (the fields of boundary.js): a plain
+  // rectangle (raster 0) with its colour, or a raster with its placement (raster pixels to canvas
+  // pixels) and opacity, each with the box it covers in canvas pixels. The canvas keeps the last
+  // frame: only the damaged region, `rects` (4 numbers each, whole canvas pixels, apart), is cleared
+  // and drawn again, or the whole canvas when `full` (or when the canvas was cleared since).
+  paint(items, rects, full) {
     full = full || this.fullNext;
     this.fullNext = false;
-    let areas = null;
-    if (!full) {
-      areas = this.late;
-      for (let i = 0; i < rectCount; i++) areas.push([rects[i * 4], rects[i * 4 + 1], rects[i * 4 + 2], rects[i * 4 + 3]]);
+    if (full) {
+      this.draw(this.ctx, items, null);
+      return;
     }
-    this.late = [];
-    if (areas) areas = disjoint(areas);
-    const seen = new Set();
-    for (let i = 0; i < count; i++) seen.add(items[i * 13]);
-    for (const id of this.graphics.keys()) {
-      if (!seen.has(id)) this.forget(id);
-    }
-    this.inexact = false;
-    if (full || areas.length) this.draw(this.ctx, items, count, areas, false);
-    if (this.checks) this.checks.push({ full, areas: areas ? areas.length : 0, ...this.compareWithFull(items, count) });
-    // A raster of another density stood in while a scale changed: the next frame makes it exact.
-    return this.inexact;
+    const areas = [];
+    for (let i = 0; i + 4 <= rects.length; i += 4) areas.push([rects[i], rects[i + 1], rects[i + 2], rects[i + 3]]);
+    if (areas.length) this.draw(this.ctx, items, areas);
   }
 
   // Draws the items of a frame that meet `areas` (canvas pixel rectangles; null: the whole canvas)
   // onto `ctx`, one rectangle at a time (clipped to a single rectangle, shapes come out exactly as
-  // in a full repaint; a clip made of several differs at antialiased edges). `replay` (the full
-  // repaint a test compares with) reuses the rasters shown and records nothing.
-  draw(ctx, items, count, areas, replay) {
-    const saved = this.ctx;
-    this.ctx = ctx;
-    const late = new Set();
-    for (const area of areas || [null]) this.drawArea(ctx, items, count, area, replay, late);
-    this.ctx = saved;
+  // in a full repaint; a clip made of several differs at antialiased edges).
+  draw(ctx, items, areas) {
+    for (const area of areas || [null]) this.drawArea(ctx, items, area);
   }
 
-  drawArea(ctx, items, count, area, replay, late) {
+  drawArea(ctx, items, area) {
+    const F = this.fields();
     const v = this.view;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -202,97 +190,41 @@ class Painter {
     ctx.clip();
     ctx.fillStyle = '#fff';
     ctx.fillRect(v.x, v.y, Math.round(v.w), Math.round(v.h));
-    for (let i = 0; i < count; i++) {
-      const o = i * 13;
-      const entry = this.graphics.get(items[o]);
-      if (!entry) continue;
-      const box = [items[o + 9], items[o + 10], items[o + 11], items[o + 12]];
+    for (let o = 0; o + F.stride <= items.length; o += F.stride) {
+      const box = [items[o + F.boxX], items[o + F.boxY], items[o + F.boxW], items[o + F.boxH]];
       if (area && !meets(area, box)) continue;
-      // Node units to device pixels.
-      const m = [
-        items[o + 1] * v.scale,
-        items[o + 2] * v.scale,
-        items[o + 3] * v.scale,
-        items[o + 4] * v.scale,
-        items[o + 5] * v.scale + v.x,
-        items[o + 6] * v.scale + v.y,
-      ];
-      const alpha = Math.max(0, Math.min(1, items[o + 7]));
-      if (alpha <= 0) continue;
-      ctx.globalAlpha = alpha;
-      const g = entry.g;
-      if (g.kind === 'rect' && !(g.radius > 0) && !stroked(g) && m[1] === 0 && m[2] === 0) {
-        this.fillRect(g, m);
-      } else if (g.kind === 'rect' || g.kind === 'ellipse' || g.kind === 'text' || g.kind === 'picture' || g.kind === 'animation') {
-        const density = Math.round(Math.max(Math.hypot(m[0], m[1]), Math.hypot(m[2], m[3])) * 4096) / 4096;
-        if (!(density > 1e-6)) continue;
-        if (g.kind === 'animation' && !this.animation(entry)) continue;
-        const frame = Math.max(0, items[o + 8]);
-        let raster;
-        if (replay) {
-          raster = g.kind !== 'animation' && entry.shown ? entry.shown : this.rasterise(entry, density, frame);
-        } else {
-          const wasInexact = this.inexact;
-          this.inexact = false;
-          raster = this.raster(entry, density, frame);
-          // Not ready (a picture still decoding) or a stand-in: its box is drawn again next frame.
-          if ((raster === null || this.inexact) && !late.has(i)) {
-            late.add(i);
-            this.late.push(pixelsAround(box));
-          }
-          this.inexact = this.inexact || wasInexact;
-          entry.shown = raster || undefined;
-        }
-        if (raster && raster.canvas) this.place(raster, m);
+      const id = items[o + F.raster];
+      if (id === 0) {
+        // A plain upright rectangle, filled directly (its edges are the same under any clip
+        // rectangle); its colour carries its opacity.
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = rgba([items[o + F.red], items[o + F.green], items[o + F.blue], items[o + F.opacity]]);
+        ctx.fillRect(box[0], box[1], box[2], box[3]);
+        continue;
       }
+      const r = this.rasters.get(id);
+      if (!r) continue;
+      ctx.globalAlpha = Math.max(0, Math.min(1, items[o + F.alpha]));
+      ctx.setTransform(items[o + F.a], items[o + F.b], items[o + F.c], items[o + F.d], items[o + F.tx], items[o + F.ty]);
+      ctx.drawImage(r.canvas, 0, 0);
     }
     ctx.restore();
   }
 
-  // The test hook: the frame just painted drawn whole into a canvas of its own, with the rasters
-  // shown; gives how many pixels differ from the canvas and the largest difference in a channel.
-  compareWithFull(items, count) {
-    const w = this.canvas.width;
-    const h = this.canvas.height;
-    if (!this.fullCanvas) this.fullCanvas = document.createElement('canvas');
-    const c = this.fullCanvas;
-    if (c.width !== w) c.width = w;
-    if (c.height !== h) c.height = h;
-    const ctx = c.getContext('2d', { willReadFrequently: true });
-    this.draw(ctx, items, count, null, true);
-    const a = this.ctx.getImageData(0, 0, w, h).data;
-    const b = ctx.getImageData(0, 0, w, h).data;
-    let pixels = 0;
-    let worst = 0;
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
-      if (d > 0) {
-        pixels++;
-        worst = Math.max(worst, d);
-      }
-    }
-    return { pixels, worst };
+  // A raster: { canvas, ox, oy, density } with its origin in node units (canvas null: nothing to
+  // draw), or undefined while it is not ready.
+  rasterise(g, json, density, frame) {
+    if (g.kind === 'text') return this.rasteriseText(g, json, density);
+    if (g.kind === 'rect' || g.kind === 'ellipse') return this.rasteriseShape(g, density);
+    if (g.kind === 'picture') return this.rasterisePicture(g, density);
+    if (g.kind === 'animation') return this.rasteriseAnimation(g, density, frame);
+    return { canvas: null };
   }
 
-  forget(id) {
-    const entry = this.graphics.get(id);
-    if (entry && entry.anim) entry.anim.player.destroy();
-    if (entry && this.byJson.get(entry.json) === entry) this.byJson.delete(entry.json);
-    this.graphics.delete(id);
-  }
-
-  // A plain rectangle, upright: filled directly (its edges are the same under any clip rectangle).
-  fillRect(g, m) {
-    const [x, y, w, h] = g.box;
-    if (!(w > 0 && h > 0) || !(g.fill[3] > 0)) return;
-    this.ctx.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
-    this.ctx.fillStyle = rgba(g.fill);
-    this.ctx.fillRect(x, y, w, h);
-  }
-
-  // Any other shape is rasterised like a text: a path's antialiased edge comes out differently where
-  // a clip rectangle cuts it, a copied raster's does not, so a frame drawn in damaged rectangles
-  // matches one drawn whole.
+  // Any shape but a plain upright rectangle is rasterised like a text: a path's antialiased edge
+  // comes out differently where a clip rectangle cuts it, a copied raster's does not, so a frame
+  // drawn in damaged rectangles matches one drawn whole.
   rasteriseShape(g, density) {
     const [x, y, w, h] = g.box;
     if (!(w > 0 && h > 0)) return { canvas: null };
@@ -314,34 +246,6 @@ class Painter {
     return s;
   }
 
-  // A raster: { canvas, ox, oy, density } with its origin in node units (canvas null: nothing to
-  // draw), or null while it is not ready. Kept per density (and
-  // animation frame) until the graphic changes; while a scale changes, one within a quarter of the
-  // wanted density is reused.
-  raster(entry, density, frame) {
-    const key = entry.g.kind === 'animation' ? 'f' + frame : 'd';
-    let r = entry.rasters.get(key);
-    // The scale stands still when this frame asks for the density the last one asked for.
-    const settled = entry.lastDensity === density;
-    entry.lastDensity = density;
-    const near = r && Math.abs(r.density - density) < density / 4 && entry.g.kind !== 'animation' && !settled;
-    if (near) this.inexact = true;
-    if (r && (r.density === density || near)) return r;
-    if (entry.g.kind === 'animation') entry.rasters.clear();
-    r = this.rasterise(entry, density, frame);
-    if (r === undefined) return null; // not ready yet (a picture still loading)
-    entry.rasters.set(key, r);
-    return r;
-  }
-
-  rasterise(entry, density, frame) {
-    const g = entry.g;
-    if (g.kind === 'text') return this.rasteriseText(entry, density);
-    if (g.kind === 'rect' || g.kind === 'ellipse') return this.rasteriseShape(g, density);
-    if (g.kind === 'picture') return this.rasterisePicture(g, density);
-    return this.rasteriseAnimation(entry, density, frame);
-  }
-
   surface(box, density) {
     const left = Math.floor(box[0] * density);
     const top = Math.floor(box[1] * density);
@@ -355,11 +259,10 @@ class Painter {
     return { canvas, ctx, ox: left / density, oy: top / density, density };
   }
 
-  rasteriseText(entry, density) {
-    const g = entry.g;
+  rasteriseText(g, json, density) {
     if (!g.text || !(g.size > 0)) return { canvas: null };
-    const l = this.textLayout(entry);
-    const s = this.surface(this.textExtent(entry), density);
+    const l = this.textLayout(g, json);
+    const s = this.surface(this.textExtent(g, l), density);
     s.ctx.font = l.font;
     s.ctx.direction = l.rtl ? 'rtl' : 'ltr';
     s.ctx.textAlign = 'left';
@@ -396,13 +299,14 @@ class Painter {
     img.onerror = () => {
       this.images.set(file, null);
       console.warn('morur: picture ' + file + ' does not draw');
+      this.repaint();
     };
     img.src = URL.createObjectURL(new Blob([bytes], { type: 'image/svg+xml' }));
     this.images.set(file, img);
     return img;
   }
 
-  // Decodes every picture of the content (`files`: their paths); resolves when all are ready.
+  // Decodes the pictures in `files` (paths below the content); resolves when all are ready.
   preload(files) {
     return Promise.all(
       files.map((f) => {
@@ -416,34 +320,36 @@ class Painter {
     );
   }
 
-  animation(entry) {
-    if (entry.anim !== undefined) return entry.anim;
-    entry.anim = null;
-    const bytes = this.readFile(entry.g.path);
-    if (!bytes || typeof lottie === 'undefined') return null;
+  // The player of the animation in `file`, made once, or null when it does not play.
+  player(file) {
+    if (this.players.has(file)) return this.players.get(file);
+    this.players.set(file, null);
+    const bytes = this.readFile(file);
+    if (!bytes || typeof globalThis.lottie === 'undefined') return null;
     try {
       const data = JSON.parse(new TextDecoder().decode(bytes));
       const canvas = document.createElement('canvas');
       const ctx = canvas.getContext('2d');
-      const player = lottie.loadAnimation({
+      const player = globalThis.lottie.loadAnimation({
         renderer: 'canvas',
         loop: false,
         autoplay: false,
         animationData: data,
         rendererSettings: { context: ctx, clearCanvas: true, preserveAspectRatio: 'xMidYMid meet' },
       });
-      entry.anim = { player, canvas, ctx, totalFrames: player.totalFrames };
       if (!player.isLoaded) player.addEventListener('DOMLoaded', () => this.repaint());
+      this.players.set(file, { player, canvas });
     } catch (e) {
-      console.warn('morur: animation ' + entry.g.path + ' does not play: ' + e);
+      console.warn('morur: animation ' + file + ' does not play: ' + e);
     }
-    return entry.anim;
+    return this.players.get(file);
   }
 
-  rasteriseAnimation(entry, density, frame) {
-    const a = entry.anim;
-    const [x, y, w, h] = entry.g.box;
-    if (!(w > 0 && h > 0)) return { canvas: null };
+  // A frame of an animation, copied from its player's canvas into a raster of its own.
+  rasteriseAnimation(g, density, frame) {
+    const a = this.player(g.path);
+    const [x, y, w, h] = g.box;
+    if (!a || !(w > 0 && h > 0)) return { canvas: null };
     const pw = Math.max(1, Math.round(w * density));
     const ph = Math.max(1, Math.round(h * density));
     if (a.canvas.width !== pw || a.canvas.height !== ph) {
@@ -452,20 +358,12 @@ class Painter {
       a.player.resize();
     }
     if (!a.player.isLoaded) return undefined; // drawn once it has loaded (it asks for a frame then)
-    a.player.goToAndStop(frame, true);
-    return { canvas: a.canvas, ox: x, oy: y, density };
-  }
-
-  // Copies a raster to the canvas through `m` (node units to device pixels); a placement that only
-  // moves by a fraction of a pixel is snapped to whole pixels.
-  place(r, m) {
-    const k = 1 / r.density;
-    let t = [m[0] * k, m[1] * k, m[2] * k, m[3] * k, m[0] * r.ox + m[2] * r.oy + m[4], m[1] * r.ox + m[3] * r.oy + m[5]];
-    if (Math.abs(t[0] - 1) < 1e-4 && Math.abs(t[3] - 1) < 1e-4 && Math.abs(t[1]) < 1e-6 && Math.abs(t[2]) < 1e-6) {
-      t = [1, 0, 0, 1, Math.round(t[4]), Math.round(t[5])];
-    }
-    this.ctx.setTransform(t[0], t[1], t[2], t[3], t[4], t[5]);
-    this.ctx.drawImage(r.canvas, 0, 0);
+    a.player.goToAndStop(Math.max(0, frame), true);
+    const canvas = document.createElement('canvas');
+    canvas.width = pw;
+    canvas.height = ph;
+    canvas.getContext('2d').drawImage(a.canvas, 0, 0);
+    return { canvas, ox: x, oy: y, density };
   }
 }
 
@@ -482,34 +380,6 @@ function shapeExtent(g) {
 // Whether canvas rectangle `r` and box `b` (x, y, w, h) overlap.
 function meets(r, b) {
   return b[2] > 0 && b[3] > 0 && b[0] < r[0] + r[2] && r[0] < b[0] + b[2] && b[1] < r[1] + r[3] && r[1] < b[1] + b[3];
-}
-
-// Rectangles that overlap or touch are merged into their union: each canvas pixel is then drawn once.
-function disjoint(rects) {
-  const out = [];
-  for (let r of rects) {
-    for (let i = 0; i < out.length; ) {
-      const o = out[i];
-      if (r[0] <= o[0] + o[2] && o[0] <= r[0] + r[2] && r[1] <= o[1] + o[3] && o[1] <= r[1] + r[3]) {
-        const x = Math.min(r[0], o[0]);
-        const y = Math.min(r[1], o[1]);
-        r = [x, y, Math.max(r[0] + r[2], o[0] + o[2]) - x, Math.max(r[1] + r[3], o[1] + o[3]) - y];
-        out.splice(i, 1);
-        i = 0;
-      } else {
-        i++;
-      }
-    }
-    out.push(r);
-  }
-  return out;
-}
-
-// Box `b` in whole canvas pixels, two more on each side for filtering and antialiasing.
-function pixelsAround(b) {
-  const x = Math.floor(b[0]) - 2;
-  const y = Math.floor(b[1]) - 2;
-  return [x, y, Math.ceil(b[0] + b[2]) + 2 - x, Math.ceil(b[1] + b[3]) + 2 - y];
 }
 
 function rgba(c) {

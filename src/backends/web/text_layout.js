@@ -10,167 +10,160 @@
 //    right-to-left paragraph, for spaces, digits and signs; Noto Sans for Latin); in a left-to-right
 //    paragraph holding Persian each run is set to the Latin line height, centred on it. Lines are
 //    centred vertically in the box when asked.
-// Works in a page (canvas) and in node tests alike: `measure(font, text)` is handed in.
-'use strict';
+// `measure(font, text)` and `metrics(font)` are handed in (the painter measures on a canvas).
 
-(function (root) {
-  const ARABIC = /[\u0600-\u06FF\u0750-\u077F\u08A0-\u08FF\uFB50-\uFDFF\uFE70-\uFEFF]/;
-  const RTL_LETTER = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
-  const LETTER = /\p{L}/u;
-  const SYMBOL = /[\u2190-\u23FF\u25A0-\u25FF]/;
-  const SIGN_SPACES = /[\u2190-\u23FF\u25A0-\u25FF] +/g;
+const ARABIC = /[\u0600-\u06FF\u0750-\u077F\u08A0-\u08FF\uFB50-\uFDFF\uFE70-\uFEFF]/;
+const RTL_LETTER = /[\u0590-\u08FF\uFB1D-\uFDFF\uFE70-\uFEFF]/;
+const LETTER = /\p{L}/u;
+const SYMBOL = /[\u2190-\u23FF\u25A0-\u25FF]/;
+const SIGN_SPACES = /[\u2190-\u23FF\u25A0-\u25FF] +/g;
 
-  // The spaces after a sign keep the sign's face natively: written as U+E020, which only the sign
-  // face maps (to its space), they take it in the browser too.
-  function shaped(text) {
-    return text.replace(SIGN_SPACES, (m) => m[0] + '\uE020'.repeat(m.length - 1));
+// The spaces after a sign keep the sign's face natively: written as U+E020, which only the sign
+// face maps (to its space), they take it in the browser too.
+function shaped(text) {
+  return text.replace(SIGN_SPACES, (m) => m[0] + '\uE020'.repeat(m.length - 1));
+}
+
+function holdsArabic(text) {
+  return ARABIC.test(text);
+}
+
+function isRightToLeft(g) {
+  if (g.direction === 'rtl') return true;
+  if (g.direction === 'ltr') return false;
+  let isolates = 0;
+  for (const ch of g.text) {
+    if (ch === '\u2066' || ch === '\u2067' || ch === '\u2068') isolates++;
+    else if (ch === '\u2069') isolates = Math.max(0, isolates - 1);
+    else if (isolates === 0 && LETTER.test(ch)) return RTL_LETTER.test(ch);
   }
+  return holdsArabic(g.text);
+}
 
-  function holdsArabic(text) {
-    return ARABIC.test(text);
-  }
+function quoteFamilies(list) {
+  return list
+    .split(',')
+    .map((f) => f.trim())
+    .filter((f) => f)
+    .map((f) => '"' + f.replace(/"/g, '') + '"')
+    .join(', ');
+}
 
-  function isRightToLeft(g) {
-    if (g.direction === 'rtl') return true;
-    if (g.direction === 'ltr') return false;
-    let isolates = 0;
-    for (const ch of g.text) {
-      if (ch === '\u2066' || ch === '\u2067' || ch === '\u2068') isolates++;
-      else if (ch === '\u2069') isolates = Math.max(0, isolates - 1);
-      else if (isolates === 0 && LETTER.test(ch)) return RTL_LETTER.test(ch);
+function families(g, rtl) {
+  if (g.font) return quoteFamilies(g.font);
+  // The signs neither face has (arrows, some mathematical ones) come from DejaVu Sans, as the
+  // native font configuration picks them.
+  return rtl ? '"Noto Sans Arabic", "Noto Sans", "DejaVu Sans"' : '"Noto Sans", "Noto Sans Arabic", "DejaVu Sans"';
+}
+
+function fontOf(g, list) {
+  return (g.bold ? 'bold ' : '') + g.size + 'px ' + list;
+}
+
+// The places a line may end: after each run of spaces, and after a hyphen inside a word.
+function pieces(paragraph) {
+  const out = [];
+  let piece = '';
+  for (let i = 0; i < paragraph.length; i++) {
+    const ch = paragraph[i];
+    const next = paragraph[i + 1];
+    piece += ch;
+    const endsSpaces = ch === ' ' && next !== ' ';
+    const endsHyphen = ch === '-' && next !== undefined && next !== ' ' && next !== '-' && piece.length > 1;
+    if (endsSpaces || endsHyphen) {
+      out.push(piece);
+      piece = '';
     }
-    return holdsArabic(g.text);
   }
+  if (piece) out.push(piece);
+  return out;
+}
 
-  function quoteFamilies(list) {
-    return list
-      .split(',')
-      .map((f) => f.trim())
-      .filter((f) => f)
-      .map((f) => '"' + f.replace(/"/g, '') + '"')
-      .join(', ');
-  }
-
-  function families(g, rtl) {
-    if (g.font) return quoteFamilies(g.font);
-    // The signs neither face has (arrows, some mathematical ones) come from DejaVu Sans, as the
-    // native font configuration picks them.
-    return rtl ? '"Noto Sans Arabic", "Noto Sans", "DejaVu Sans"' : '"Noto Sans", "Noto Sans Arabic", "DejaVu Sans"';
-  }
-
-  function fontOf(g, list) {
-    return (g.bold ? 'bold ' : '') + g.size + 'px ' + list;
-  }
-
-  // The places a line may end: after each run of spaces, and after a hyphen inside a word.
-  function pieces(paragraph) {
-    const out = [];
-    let piece = '';
-    for (let i = 0; i < paragraph.length; i++) {
-      const ch = paragraph[i];
-      const next = paragraph[i + 1];
-      piece += ch;
-      const endsSpaces = ch === ' ' && next !== ' ';
-      const endsHyphen = ch === '-' && next !== undefined && next !== ' ' && next !== '-' && piece.length > 1;
-      if (endsSpaces || endsHyphen) {
-        out.push(piece);
-        piece = '';
-      }
+// Greedy breaking of one paragraph at `width` (no width: one line).
+function breakParagraph(paragraph, width, measure, font) {
+  if (!(width > 0)) return [paragraph];
+  const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''))) <= width + 1e-3;
+  const lines = [];
+  let line = '';
+  for (const piece of pieces(paragraph)) {
+    if (line === '' || fits(line + piece)) {
+      line += piece;
+    } else {
+      lines.push(line);
+      line = piece;
     }
-    if (piece) out.push(piece);
-    return out;
-  }
-
-  // Greedy breaking of one paragraph at `width` (no width: one line).
-  function breakParagraph(paragraph, width, measure, font) {
-    if (!(width > 0)) return [paragraph];
-    const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''))) <= width + 1e-3;
-    const lines = [];
-    let line = '';
-    for (const piece of pieces(paragraph)) {
-      if (line === '' || fits(line + piece)) {
-        line += piece;
-      } else {
-        lines.push(line);
-        line = piece;
-      }
-      // A word wider than the box is broken inside, at the last character that fits.
-      while (!fits(line) && [...line.replace(/ +$/, '')].length > 1) {
-        const chars = [...line];
-        let n = chars.length - 1;
-        while (n > 1 && !fits(chars.slice(0, n).join(''))) n--;
-        lines.push(chars.slice(0, n).join(''));
-        line = chars.slice(n).join('');
-      }
+    // A word wider than the box is broken inside, at the last character that fits.
+    while (!fits(line) && [...line.replace(/ +$/, '')].length > 1) {
+      const chars = [...line];
+      let n = chars.length - 1;
+      while (n > 1 && !fits(chars.slice(0, n).join(''))) n--;
+      lines.push(chars.slice(0, n).join(''));
+      line = chars.slice(n).join('');
     }
-    lines.push(line);
-    return lines;
   }
+  lines.push(line);
+  return lines;
+}
 
-  // metrics(font) gives {ascent, descent} of the first family of `font` (a font of size 1000, for
-  // precision: browsers round these to whole pixels).
-  function layout(g, measure, metrics) {
-    const rtl = isRightToLeft(g);
-    const list = families(g, rtl);
-    const font = fontOf(g, list);
-    const faceMetrics = (family) => {
-      const unit = metrics((g.bold ? 'bold ' : '') + '1000px ' + family);
-      return { ascent: (unit.ascent * g.size) / 1000, descent: (unit.descent * g.size) / 1000 };
-    };
-    const latin = faceMetrics('"Noto Sans"');
-    const arabic = faceMetrics('"Noto Sans Arabic"');
-    const symbols = faceMetrics('"DejaVu Sans"');
-    const custom = g.font ? faceMetrics(list) : null;
-    // A left-to-right paragraph holding Persian: every run is set to the Latin line's height, the
-    // difference shared above and below it (the taller Arabic run may still reach past the Latin one).
-    const fixed = !rtl && !g.font && holdsArabic(g.text) ? latin.ascent + latin.descent : 0;
-    const extents = (line) => {
-      if (custom) return custom;
-      // Each character's face: signs from the sign face, Persian from the Arabic one, Latin letters
-      // from the Latin one, anything else (digits, punctuation) from the paragraph's first face.
-      const faces = new Set();
-      for (const ch of line) {
-        if (ch === ' ' || (ch >= '\u2066' && ch <= '\u2069')) continue;
-        if (SYMBOL.test(ch)) faces.add(symbols);
-        else if (ARABIC.test(ch)) faces.add(arabic);
-        else if (/[A-Za-z\u00C0-\u024F\u2022]/.test(ch)) faces.add(latin);
-        else faces.add(rtl ? arabic : latin);
-      }
-      if (faces.size === 0) faces.add(rtl ? arabic : latin);
-      let ascent = 0;
-      let descent = 0;
-      for (const f of faces) {
-        const shift = fixed ? (fixed - f.ascent - f.descent) / 2 : 0;
-        ascent = Math.max(ascent, f.ascent + shift);
-        descent = Math.max(descent, f.descent + shift);
-      }
-      return { ascent, descent };
-    };
-    const lines = [];
-    for (const paragraph of g.text.split('\n')) {
-      for (const text of breakParagraph(paragraph, g.box[2], measure, font)) {
-        const shown = text.replace(/ +$/, '');
-        const drawn = shaped(shown);
-        lines.push({ text: shown, drawn, width: measure(font, drawn), ...extents(shown) });
-      }
+// metrics(font) gives {ascent, descent} of the first family of `font` (a font of size 1000, for
+// precision: browsers round these to whole pixels).
+export function layout(g, measure, metrics) {
+  const rtl = isRightToLeft(g);
+  const list = families(g, rtl);
+  const font = fontOf(g, list);
+  const faceMetrics = (family) => {
+    const unit = metrics((g.bold ? 'bold ' : '') + '1000px ' + family);
+    return { ascent: (unit.ascent * g.size) / 1000, descent: (unit.descent * g.size) / 1000 };
+  };
+  const latin = faceMetrics('"Noto Sans"');
+  const arabic = faceMetrics('"Noto Sans Arabic"');
+  const symbols = faceMetrics('"DejaVu Sans"');
+  const custom = g.font ? faceMetrics(list) : null;
+  // A left-to-right paragraph holding Persian: every run is set to the Latin line's height, the
+  // difference shared above and below it (the taller Arabic run may still reach past the Latin one).
+  const fixed = !rtl && !g.font && holdsArabic(g.text) ? latin.ascent + latin.descent : 0;
+  const extents = (line) => {
+    if (custom) return custom;
+    // Each character's face: signs from the sign face, Persian from the Arabic one, Latin letters
+    // from the Latin one, anything else (digits, punctuation) from the paragraph's first face.
+    const faces = new Set();
+    for (const ch of line) {
+      if (ch === ' ' || (ch >= '\u2066' && ch <= '\u2069')) continue;
+      if (SYMBOL.test(ch)) faces.add(symbols);
+      else if (ARABIC.test(ch)) faces.add(arabic);
+      else if (/[A-Za-z\u00C0-\u024F\u2022]/.test(ch)) faces.add(latin);
+      else faces.add(rtl ? arabic : latin);
     }
-    const widest = Math.max(0, ...lines.map((l) => l.width));
-    const frame = g.box[2] > 0 ? g.box[2] : widest;
-    const physical = g.align === 'center' ? 'center' : (g.align === 'start') === rtl ? 'right' : 'left';
-    const height = lines.reduce((sum, l) => sum + l.ascent + l.descent, 0);
-    let top = g.box[1];
-    if (g.vcenter) top += (g.box[3] - height) / 2;
-    let y = top;
-    lines.forEach((l) => {
-      const free = frame - l.width;
-      l.x = g.box[0] + (physical === 'left' ? 0 : physical === 'right' ? free : free / 2);
-      l.baseline = y + l.ascent;
-      y += l.ascent + l.descent;
-    });
-    return { rtl, font, lines, top, height, widest };
+    if (faces.size === 0) faces.add(rtl ? arabic : latin);
+    let ascent = 0;
+    let descent = 0;
+    for (const f of faces) {
+      const shift = fixed ? (fixed - f.ascent - f.descent) / 2 : 0;
+      ascent = Math.max(ascent, f.ascent + shift);
+      descent = Math.max(descent, f.descent + shift);
+    }
+    return { ascent, descent };
+  };
+  const lines = [];
+  for (const paragraph of g.text.split('\n')) {
+    for (const text of breakParagraph(paragraph, g.box[2], measure, font)) {
+      const shown = text.replace(/ +$/, '');
+      const drawn = shaped(shown);
+      lines.push({ text: shown, drawn, width: measure(font, drawn), ...extents(shown) });
+    }
   }
-
-  const api = { layout, isRightToLeft, holdsArabic, breakParagraph };
-  if (typeof module !== 'undefined' && module.exports) module.exports = api;
-  else root.MorurText = api;
-})(typeof self !== 'undefined' ? self : this);
+  const widest = Math.max(0, ...lines.map((l) => l.width));
+  const frame = g.box[2] > 0 ? g.box[2] : widest;
+  const physical = g.align === 'center' ? 'center' : (g.align === 'start') === rtl ? 'right' : 'left';
+  const height = lines.reduce((sum, l) => sum + l.ascent + l.descent, 0);
+  let top = g.box[1];
+  if (g.vcenter) top += (g.box[3] - height) / 2;
+  let y = top;
+  lines.forEach((l) => {
+    const free = frame - l.width;
+    l.x = g.box[0] + (physical === 'left' ? 0 : physical === 'right' ? free : free / 2);
+    l.baseline = y + l.ascent;
+    y += l.ascent + l.descent;
+  });
+  return { rtl, font, lines, top, height, widest };
+}

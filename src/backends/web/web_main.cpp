@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "backends/web/web_boundary.hpp"
 #include "backends/web/web_session.hpp"
 #include "runtime/clip.hpp"
 #include "runtime/content_loader.hpp"
@@ -16,12 +17,29 @@
 EM_JS(void, morurStarted, (double width, double height, int ok),
       { Module.morur.started(width, height, !!ok); });
 
+// A fault nothing in the app caught: the page reports it and ends the app.
+EM_JS(void, morurFailed, (const char* what), { Module.morur.failed(UTF8ToString(what)); });
+
 namespace {
 std::unique_ptr<morur::WebSession> session;
+
+// Runs one call of the page into the app. A fault that escapes it ends the app, as natively (the
+// window's loop ends with the error): the page is told and no further call reaches the session.
+template <class F>
+void enter(F&& fn) {
+  if (!session) return;
+  try {
+    fn(*session);
+  } catch (const std::exception& e) {
+    std::string what = e.what();
+    session.reset();
+    morurFailed(what.c_str());
+  }
 }
+}  // namespace
 
 EM_JS(int, morurScripted, (), { return Module.morur.scripted ? 1 : 0; });
-// The architecture name the app is told: the page's ?arch=NAME (for tests), else "wasm32".
+// The architecture name the app is told: a test driver's choice, else "wasm32".
 EM_JS(char*, morurArch, (), { return allocateUTF8(Module.morur.arch || "wasm32"); });
 
 int main() {
@@ -49,35 +67,27 @@ int main() {
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void morur_advance(double micros) {
-  if (session) session->advance(micros);
+  enter([&](morur::WebSession& s) { s.advance(micros); });
 }
 EMSCRIPTEN_KEEPALIVE void morur_pointer(int kind, double x, double y) {
-  if (session) session->pointer(kind, x, y);
+  enter([&](morur::WebSession& s) { s.pointer(morur::web::PointerKind(kind), x, y); });
 }
 EMSCRIPTEN_KEEPALIVE void morur_key(int code) {
-  if (session) session->key(code);
+  enter([&](morur::WebSession& s) { s.key(code); });
 }
 EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
-  if (session) session->setActive(active != 0);
+  enter([&](morur::WebSession& s) { s.setActive(active != 0); });
 }
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
-  if (session) session->repaint();
+  enter([&](morur::WebSession& s) { s.repaint(); });
 }
-EMSCRIPTEN_KEEPALIVE int morur_back_key() { return morur::keys::kBack; }
-// The on-screen box of the node at PATH (as scenario scripts name it) in stage units, four numbers
-// from the returned address; all zero when there is no such node. For the browser tests.
-EMSCRIPTEN_KEEPALIVE const double* morur_box(const char* path) {
-  static double box[4];
-  box[0] = box[1] = box[2] = box[3] = 0;
-  if (session) {
-    if (morur::Node* n = session->stage().root()->findPath(path)) {
-      morur::Rect r = n->screenBounds();
-      box[0] = r.x, box[1] = r.y, box[2] = r.w, box[3] = r.h;
-    }
-  }
-  return box;
+// The names of the numbers the page and the module exchange (web_boundary.hpp), as JSON.
+EMSCRIPTEN_KEEPALIVE const char* morur_boundary() {
+  static const std::string json = morur::web::boundaryJson();
+  return json.c_str();
 }
-// Runs scenario lines (the browser tests); the result is valid until the next call.
+// Runs scenario lines (the browser tests' driver, when the page hands it the app); the result is
+// valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* morur_script(const char* lines) {
   static std::string result;
   result = session ? session->runScript(lines) : "no app\nstatus 1\n";

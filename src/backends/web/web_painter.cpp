@@ -5,20 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
-// The page's painter (painter.js): graphics described once, then frames of numbers.
-// Defining a graphic writes its extent (x, y, w, h in node units) and frame count to `out`.
-EM_JS(void, morurDefineGraphic, (int id, const char* json, double* out),
-      { HEAPF64.set(Module.morur.define(id, UTF8ToString(json)), out >> 3); });
+#include "backends/web/web_boundary.hpp"
+
+// The page's painter (painter.js). A raster of a graphic at a density (and animation frame): its
+// number, origin (node units), width and height (pixels), and 1 ready, 0 nothing to draw, 2 not ready.
+EM_JS(void, morurRasterize, (const char* json, double density, int frame, double* out),
+      { HEAPF64.set(Module.morur.rasterize(UTF8ToString(json), density, frame), out >> 3); });
+EM_JS(void, morurDropRaster, (int id), { Module.morur.drop(id); });
+EM_JS(int, morurAnimationFrames, (const char* file),
+      { return Module.morur.animationFrames(UTF8ToString(file)); });
 // The canvas: width and height in pixels, then the stage's scale and offset in it.
 EM_JS(void, morurView, (double* out), { HEAPF64.set(Module.morur.view(), out >> 3); });
-EM_JS(int, morurPaintFrame, (const double* items, int count, const double* rects, int rectCount, int full), {
-  return Module.morur.paint(HEAPF64.subarray(items >> 3, (items >> 3) + count * 13), count,
-                            HEAPF64.subarray(rects >> 3, (rects >> 3) + rectCount * 4), rectCount, !!full)
-             ? 1
-             : 0;
-});
+// `values` doubles of frame records (web_boundary.hpp), then the damaged rectangles (x, y, w, h each).
+EM_JS(void, morurPaintFrame, (const double* items, int values, const double* rects, int rectCount, int full),
+      {
+        Module.morur.paint(HEAPF64.subarray(items >> 3, (items >> 3) + values),
+                           HEAPF64.subarray(rects >> 3, (rects >> 3) + rectCount * 4), !!full);
+      });
 
 namespace morur {
 
@@ -67,66 +71,79 @@ std::string describeGraphic(const Graphic& g) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-const WebPainter::Known& WebPainter::known(const DrawItem& item) {
-  auto it = known_.find(item.node);
-  if (it != known_.end() && !it->second.node.expired() && it->second.version == item.version) {
-    return it->second;
-  }
-  Known& k = known_[item.node];
-  k = Known{item.node->weak_from_this(), item.version, nextId_++};
-  double out[5] = {0, 0, 0, 0, 0};
-  morurDefineGraphic(k.id, describeGraphic(*item.graphic).c_str(), out);
-  k.extent = {out[0], out[1], out[2], out[3]};
-  k.frames = int(out[4]);
-  return k;
+PageRaster::PageRaster(PageRaster&& o) noexcept
+    : id(o.id), originX(o.originX), originY(o.originY), density(o.density), ink(o.ink), waiting(o.waiting) {
+  o.id = 0;
 }
 
-namespace {
-
-// The frame of an animation shown at `now`, as the native animation rasterizer counts it.
-int frameAt(const AnimationGraphic& a, int frames, double now) {
-  if (frames <= 0) return 0;
-  double rate = a.data && a.data->frameRate > 0 ? a.data->frameRate : 30;
-  double f = std::floor((now - a.startTime) * rate + 1e-6);
-  return int(std::clamp(f, 0.0, double(frames - 1)));
+PageRaster::~PageRaster() {
+  if (id != 0) morurDropRaster(id);
 }
 
-}  // namespace
+int PageRasterizer::frames(const AnimationGraphic& a) {
+  auto it = frames_.find(a.data->path);
+  if (it == frames_.end())
+    it = frames_.emplace(a.data->path, morurAnimationFrames(a.data->path.c_str())).first;
+  return it->second;
+}
+
+// The frame shown at `now`, counted as the native animation rasteriser counts it.
+int PageRasterizer::frameOf(const Graphic& g, double now) {
+  auto* a = std::get_if<AnimationGraphic>(&g);
+  if (!a || !a->data) return -1;
+  int count = frames(*a);
+  if (count <= 0) return 0;
+  double rate = a->data->frameRate > 0 ? a->data->frameRate : 30;
+  double f = std::floor((now - a->startTime) * rate + 1e-6);
+  return int(std::clamp(f, 0.0, double(count - 1)));
+}
+
+bool PageRasterizer::moving(const Graphic& g, int frame) {
+  auto* a = std::get_if<AnimationGraphic>(&g);
+  return a && a->data && frame + 1 < frames(*a);
+}
+
+PageRaster PageRasterizer::rasterize(const Graphic& g, double density, int frame) {
+  double out[6] = {0, 0, 0, 0, 0, 0};
+  morurRasterize(describeGraphic(g).c_str(), density, frame, out);
+  PageRaster r;
+  r.id = int(out[0]);
+  r.originX = out[1], r.originY = out[2];
+  r.density = density;
+  r.ink = {0, 0, int(out[3]), int(out[4])};
+  r.waiting = out[5] == 2;
+  return r;
+}
 
 bool WebPainter::paint(Stage& stage) {
   double v[5] = {1, 1, 1, 0, 0};
   morurView(v);
-  Affine view{v[2], 0, 0, v[2], v[3], v[4]};
-  double now = stage.now();
-  items_.clear();
-  buildDrawList(stage.stageNode(), items_);
-  frame_.clear();
-  looks_.clear();
-  bool moving = false;
-  std::unordered_set<const Node*> drawn;
-  for (const DrawItem& item : items_) {
-    const Known& k = known(item);
-    int frame = -1;
-    if (auto* a = std::get_if<AnimationGraphic>(item.graphic)) {
-      frame = frameAt(*a, k.frames, now);
-      moving = moving || frame + 1 < k.frames;
+  const Affine view{v[2], 0, 0, v[2], v[3], v[4]};
+  items_.prepare(stage, view, rasterizer_, [](PageRaster&& r) { return std::move(r); });
+  records_.clear();
+  for (const auto& r : items_.ready()) {
+    double* record = &*records_.insert(records_.end(), web::frame::kStride, 0.0);
+    namespace f = web::frame;
+    if (r.solid) {
+      record[f::kRed] = r.color.r, record[f::kGreen] = r.color.g;
+      record[f::kBlue] = r.color.b, record[f::kOpacity] = r.color.a;
+    } else {
+      const Affine& m = r.placement;
+      record[f::kRaster] = r.payload->id;
+      record[f::kA] = m.a, record[f::kB] = m.b, record[f::kC] = m.c, record[f::kD] = m.d;
+      record[f::kTx] = m.tx, record[f::kTy] = m.ty;
+      record[f::kAlpha] = r.alpha;
     }
-    Rect box = item.alpha > 0 ? item.transform.then(view).mapRect(k.extent) : Rect{};
-    const Affine& t = item.transform;
-    frame_.insert(frame_.end(), {double(k.id), t.a, t.b, t.c, t.d, t.tx, t.ty, item.alpha, double(frame),
-                                 box.x, box.y, box.w, box.h});
-    looks_.push_back(DamageItem::of(item, view, frame, box));
-    drawn.insert(item.node);
+    record[f::kBoxX] = r.box.x, record[f::kBoxY] = r.box.y, record[f::kBoxW] = r.box.w,
+    record[f::kBoxH] = r.box.h;
   }
-  // What is not drawn now is forgotten here and on the page (which drops its rasters too).
-  std::erase_if(known_, [&](const auto& entry) { return !drawn.count(entry.first); });
-  const DamageRegion& region = damage_.compare(looks_, int(v[0]), int(v[1]));
+  const DamageRegion& region = damage_.compare(items_.looks(), int(v[0]), int(v[1]));
   rects_.clear();
   for (const Rect& r : region.rects) rects_.insert(rects_.end(), {r.x, r.y, r.w, r.h});
-  // Painted even when nothing was damaged here: the page may have rasters that arrived since.
-  bool unsettled = morurPaintFrame(frame_.data(), int(items_.size()), rects_.data(), int(region.rects.size()),
-                                   region.full ? 1 : 0) != 0;
-  return moving || unsettled;
+  // Handed over even when nothing was damaged here: the page may have been cleared since.
+  morurPaintFrame(records_.data(), int(records_.size()), rects_.data(), int(region.rects.size()),
+                  region.full ? 1 : 0);
+  return items_.moving() || items_.settling();
 }
 
 }  // namespace morur

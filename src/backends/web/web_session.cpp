@@ -111,19 +111,19 @@ void WebSession::advance(double micros) {
   if (stage_->dirty() && !platform_.exited()) stage_->requestRedraw();
 }
 
-void WebSession::pointer(int kind, double x, double y) {
+void WebSession::pointer(web::PointerKind kind, double x, double y) {
   if (platform_.exited()) return;
   switch (kind) {
-    case 0:
+    case web::PointerKind::Down:
       stage_->pointerDown({x, y});
       break;
-    case 1:
+    case web::PointerKind::Move:
       stage_->pointerMove({x, y});
       break;
-    case 2:
+    case web::PointerKind::Up:
       stage_->pointerUp({x, y});
       break;
-    default:
+    case web::PointerKind::Leave:
       stage_->pointerLeave();
       break;
   }

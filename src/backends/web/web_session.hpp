@@ -17,6 +17,7 @@
 #include "backends/files/file_animation_loader.hpp"
 #include "backends/headless/headless_mixer.hpp"
 #include "backends/headless/scenario.hpp"
+#include "backends/web/web_boundary.hpp"
 #include "backends/web/web_painter.hpp"
 #include "runtime/stage.hpp"
 
@@ -70,8 +71,8 @@ class WebSession : public ScenarioHost {
 
   // Moves the clock to `micros` (ticks and timers falling due) and paints when something changed.
   void advance(double micros);
-  // Pointer in stage coordinates: 0 down, 1 move, 2 up, 3 leave.
-  void pointer(int kind, double x, double y);
+  // A pointer event at stage coordinates (x, y; ignored for a leave).
+  void pointer(web::PointerKind kind, double x, double y);
   void key(int code);
   void setActive(bool active);
   // Paints the frame now (the canvas was resized or its contents lost).
