@@ -1,7 +1,9 @@
 // The page around the WebAssembly app: starts the module once the fonts are there, runs its clock on
 // animation frames, and turns the browser's events into the app's:
 //  - mouse, touch and pen are one pointer (the primary one; the left button of a mouse);
-//  - the browser's Back (the phone's back gesture too) and Escape are the app's Back key;
+//  - the app's screens are the history's entries, named in the URL's hash (history.js): the
+//    browser's Back (the phone's back gesture too) goes back one, as Escape does; on ARM, where the
+//    app's Back key ends it, the browser's Back is that key;
 //  - the page hidden and shown again are the app's deactivation and activation;
 //  - the app's keep-awake request holds a screen wake lock while the page is visible;
 //  - installed, the page keeps portrait; a service worker keeps every file for offline use.
@@ -15,6 +17,7 @@ import createMorur from './morur.js';
 import { AudioPlayer } from './audio.js';
 import { Painter } from './painter.js';
 import { readBoundary } from './boundary.js';
+import { ScreenHistory } from './history.js';
 
 const canvas = document.getElementById('stage');
 const FS_ROOT = '/content/';
@@ -27,6 +30,7 @@ let running = false;
 let exited = false;
 let wantAwake = false;
 let wakeLock = null;
+let screens = null; // the history kept in step with the app's screens (not on ARM)
 
 // The module's object: what the page hands it (`morur`, the run-time hooks) and, once it is made,
 // its exports (`_morur_advance`, ...) and its file system.
@@ -91,6 +95,7 @@ function enter(fn) {
   if (!running) return;
   try {
     fn();
+    if (screens && running) screens.sync();
   } catch (e) {
     fail('morur: the app failed: ' + (e && e.stack ? e.stack : e));
   }
@@ -134,8 +139,8 @@ function keepPortrait() {
   }
 }
 
-// The app's Back key comes from the history: one entry is kept above the page, and going back
-// from it is Back; the entry is put back at once.
+// On ARM the app's Back key comes from the history: one entry is kept above the page, and going
+// back from it is Back (which ends the app there); the entry is put back at once.
 function trapBack() {
   history.replaceState({ morur: 'page' }, '');
   history.pushState({ morur: 'app' }, '');
@@ -232,7 +237,18 @@ function listen() {
     painter.fullNext = true;
     repaint();
   });
-  trapBack();
+  if (instance.morur.arch === 'ARM') {
+    trapBack();
+  } else {
+    screens = new ScreenHistory({
+      screen() {
+        const [depth, name] = instance.UTF8ToString(instance._morur_screen()).split(' ');
+        return { depth: Number(depth), name };
+      },
+      back: () => instance._morur_key(names().keys.back),
+      open: (name) => instance.ccall('morur_open', 'number', ['string'], [name]),
+    });
+  }
   keepPortrait();
 }
 

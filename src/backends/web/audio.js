@@ -120,6 +120,11 @@ export class AudioPlayer {
     if (this.current === owner) this.current = null;
   }
 
+  // The music audible now (a source playing), by file: what the page's checks compare with the app.
+  audibleMusic() {
+    return [...this.tracks.values()].filter((t) => t.source && t.source !== 'starting').map((t) => t.file);
+  }
+
   release(owner) {
     this.pause(owner);
     this.tracks.delete(owner);
