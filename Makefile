@@ -14,7 +14,7 @@ FORMAT_DIRS  := src tests bench
 FORMAT_FILES  = $(shell find $(FORMAT_DIRS) -type f \( -name '*.cpp' -o -name '*.hpp' \) 2>/dev/null | sort)
 
 .PHONY: all deps configure build run test package sanitize configure-asan monkey bench gallery format format-check clean \
-        configure-web web serve bench-web
+        configure-web web serve bench-web preview
 
 all: build
 
@@ -34,6 +34,10 @@ build: configure
 
 run: build
 	./$(BUILD_DIR)/morur $(ARGS)
+
+# The window over the content folder, loaded again whenever a file in it changes (for authors).
+preview: build
+	./$(BUILD_DIR)/morur --content content --watch $(ARGS)
 
 test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)

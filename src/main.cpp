@@ -15,6 +15,7 @@
 #include "app/app.hpp"
 #include "backends/headless/headless_host.hpp"
 #include "backends/headless/scenario.hpp"
+#include "backends/headless/watching_host.hpp"
 #ifndef MORUR_HEADLESS_ONLY
 #include "backends/raster/asset_decoder.hpp"
 #include "backends/raster/screenshot.hpp"
@@ -46,12 +47,14 @@ constexpr const char* kUsage =
     "                      the one the build was made with)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
     "  --seed N            seed of the app's random numbers\n"
+    "  --watch             load the content again whenever a file in its folder changes, and show\n"
+    "                      its errors on the screen over the last content that loaded (for authors)\n"
     "  --trace             write developer trace lines to standard error\n"
     "  --help              show this text\n"
     "The scenario language is described in docs/scenario.md.\n";
 
 struct Options {
-  bool headless = false, window = false, fullscreen = false, trace = false, stay = false;
+  bool headless = false, window = false, fullscreen = false, trace = false, stay = false, watch = false;
   std::optional<std::string> script, content, arch, renderer;
   std::optional<uint64_t> seed;
 };
@@ -138,6 +141,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--trace") {
       noValue();
       o.trace = true;
+    } else if (flag == "--watch") {
+      noValue();
+      o.watch = true;
     } else if (flag == "--script") {
       o.script = takeValue();
       if (o.script->empty()) throw UsageError{"--script needs a file name or -"};
@@ -164,6 +170,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
   if (o.headless && o.renderer) throw UsageError{"--renderer needs the window, not --headless"};
   if (o.stay && (o.headless || !o.script)) throw UsageError{"--stay needs --window and --script"};
   if (o.headless && !o.script) throw UsageError{"--headless needs --script FILE (or - for standard input)"};
+  if (o.watch && !o.headless && o.script) {
+    throw UsageError{"--watch goes with the interactive window or with --headless, not with a window script"};
+  }
   return o;
 }
 
@@ -179,11 +188,14 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
+  auto load = [dir] {
 #ifdef MORUR_HEADLESS_ONLY
-  morur::LoadResult content = morur::App::load(dir);
+    return morur::App::load(dir);
 #else
-  morur::LoadResult content = morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
+    return morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
 #endif
+  };
+  morur::LoadResult content = load();
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
     if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
@@ -202,10 +214,18 @@ int runHeadless(const Options& o) {
       return morur::writeScreenshot(stage, out, error);
     };
 #endif
-    morur::HeadlessHost host(content.library, options, std::cout, o.trace ? &std::cerr : nullptr,
-                             screenshooter);
-    host.start();
-    return morur::runScenario(*in, std::cout, std::cerr, host);
+    auto makeHost = [&](std::shared_ptr<const morur::ContentLibrary> library) {
+      return std::make_unique<morur::HeadlessHost>(std::move(library), options, std::cout,
+                                                   o.trace ? &std::cerr : nullptr, screenshooter);
+    };
+    if (o.watch) {
+      morur::WatchingHost host(dir, content.library, load, makeHost);
+      host.start();
+      return morur::runScenario(*in, std::cout, std::cerr, host);
+    }
+    auto host = makeHost(content.library);
+    host->start();
+    return morur::runScenario(*in, std::cout, std::cerr, *host);
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "morur: " << e.what() << '\n';
@@ -246,6 +266,7 @@ int main(int argc, char** argv) {
   w.seed = o.seed.value_or(0);
   w.script = o.script.value_or("");
   w.trace = o.trace;
+  w.watch = o.watch;
   return morur::runWindowApp(w);
 #else
   return 2;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "runtime/error_panel.hpp"
 #include "runtime/event.hpp"
 #include "runtime/number_text.hpp"
 #include "runtime/platform.hpp"
@@ -390,6 +391,10 @@ class Runner {
     say("screen " + s.name + " " + std::to_string(s.depth));
   }
   void printFocus(const Tokens&, const std::string&) { say("focus " + stage().keyNavigation().describe()); }
+  void printErrors(const Tokens&, const std::string&) {
+    const std::string shown = contentErrorsShown(stage());
+    say("errors " + (shown.empty() ? std::string("none") : oneLine(shown)));
+  }
   void printSounds(const Tokens&, const std::string&) {
     Value list(stage().mixer().playing());
     say("sounds " + list.describe());
@@ -518,6 +523,7 @@ const Query Runner::kQueries[] = {
     {"sounds", 0, 0, "sounds", &Runner::printSounds},
     {"focus", 0, 0, "focus", &Runner::printFocus},
     {"screen", 0, 0, "screen", &Runner::printScreen},
+    {"errors", 0, 0, "errors", &Runner::printErrors},
     {"var", 1, 1, "var NAME", &Runner::printVar},
     {"tree", 0, 1, "tree [PATH]", &Runner::printTree},
     {"field", 2, 2, "field PATH NAME", &Runner::printField},
@@ -601,6 +607,7 @@ int runScenario(std::istream& in, std::ostream& out, std::ostream& err, Scenario
                           " (a script is text)");
       }
       std::vector<Token> tokens = tokenize(line);
+      host.poll();
       if (!tokens.empty()) runner.run(tokens);
     } catch (const ScriptError& e) {
       out.flush();

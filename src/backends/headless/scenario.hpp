@@ -25,6 +25,8 @@ class ScenarioHost {
   virtual bool exited() const = 0;
   // Called after every script line: a window host draws and handles its events here.
   virtual void present() {}
+  // Called before every script line: a host that watches its content folder reloads it here.
+  virtual void poll() {}
   // Writes the current screen as a PNG file.
   virtual bool screenshot(const std::string& file, std::string& error) = 0;
 };

@@ -8,12 +8,55 @@
 #include <iostream>
 
 #include "app/app.hpp"
+#include "backends/files/content_watch.hpp"
 #include "backends/raster/asset_decoder.hpp"
 #include "backends/sdl/window_host.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
+#include "runtime/error_panel.hpp"
 
 namespace morur {
+
+namespace {
+
+// The window over content an author is editing: when a file of the content folder changes, the
+// content is loaded again; content that loads gets a fresh app (and window) on the page that was
+// shown, content that does not stays as it was with its errors shown over the screen.
+int watchContent(std::unique_ptr<WindowSession> session, const SessionSetup& setup) {
+  const std::string dir = setup.options.contentDir;
+  ContentWatch watch(dir);
+  for (;;) {
+    session->run([&watch] { return watch.poll(); });
+    if (session->closed() || session->platform().exited()) return 0;
+    LoadResult content = App::load(dir, rasterAssetDecoder(decodeThreads()));
+    if (!content.library || !content.errors.empty()) {
+      if (content.errors.empty()) content.errors.push_back({"", "", 0, "", "the content did not load"});
+      for (const auto& e : content.errors) std::cerr << e.text() << '\n';
+      showContentErrors(session->stage(), content.errors);
+      session->stage().requestRedraw();
+      continue;
+    }
+    const Clip* root = session->stage().root();
+    const int page = root ? root->currentFrame() : 1;
+    session.reset();
+    std::string error;
+    session = WindowSession::open(content.library, setup, error);
+    if (!session) {
+      std::cerr << "morur: " << error << '\n';
+      return 1;
+    }
+    session->start();
+    // The preloader first shows the home page; then the page the author was looking at.
+    session->run(
+        [&session] { return !session->stage().root() || session->stage().root()->currentFrame() != 1; });
+    if (Clip* shown = session->stage().root(); shown && page > 1 && page <= shown->totalFrames()) {
+      session->stage().guard("reloaded content", [&] { shown->stopAt(page); });
+      session->stage().requestRedraw();
+    }
+  }
+}
+
+}  // namespace
 
 int runWindowApp(const WindowOptions& options) {
   std::ifstream file;
@@ -72,6 +115,7 @@ int runWindowApp(const WindowOptions& options) {
       return 1;
     }
     session->start();
+    if (!script && options.watch) return watchContent(std::move(session), setup);
     if (!script) {
       session->run();
       return 0;

@@ -19,6 +19,7 @@ struct WindowOptions {
   std::string script;  /* empty: interactive */
   bool stay = false;   // after the script, go on in real time until the window closes
   bool trace = false;  // developer trace lines on stderr
+  bool watch = false;  // interactive: load the content again when a file of its folder changes
   // "gpu" or "software" forces a compositor; empty: the environment's MORUR_RENDERER, else the
   // software one where OpenGL is emulated on the processor and the GPU one elsewhere.
   std::string renderer;

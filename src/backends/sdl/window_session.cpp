@@ -570,17 +570,19 @@ void WindowSession::pumpEvents(bool input) {
   while (SDL_PollEvent(&e)) handle(e, input);
 }
 
-void WindowSession::run() {
+void WindowSession::run(const std::function<bool()>& stopWhen) {
   const double perMicro = 1e6 / double(SDL_GetPerformanceFrequency());
   const Uint64 base = SDL_GetPerformanceCounter();
   const int64_t frame = 1000000 / std::max(1, library_->frameRate);
   int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
+  const int64_t longestSleep = stopWhen ? 250000 : 1000000;
   while (!closed_ && !platform_->exited()) {
+    if (stopWhen && stopWhen()) return;
     // Sleep until the next event, the next timer, or (while anything plays or listens) the next
     // tick; an unchanged screen with nothing playing costs nothing but a wake-up a second.
     int64_t start = clock();
-    int64_t due = std::min(stage_->nextTimerMicros(), start + 1000000);
+    int64_t due = std::min(stage_->nextTimerMicros(), start + longestSleep);
     if (stage_->needsTicks()) due = std::min(due, stage_->nextTickMicros());
     int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;

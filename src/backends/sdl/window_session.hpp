@@ -89,8 +89,9 @@ class WindowSession {
   void pumpEvents(bool input);
   // Reads the window's pixels back into a PNG: the kept frame, brought up to date first.
   bool screenshot(const std::string& file, std::string& error);
-  // The interactive main loop, until the window closes or the app exits.
-  void run();
+  // The interactive main loop, until the window closes or the app exits, or until `stopWhen`
+  // (asked a few times a second at least) says so.
+  void run(const std::function<bool()>& stopWhen = {});
   // Whether the window composites with the software painter (else with the GPU compositor).
   bool software() const { return renderer_ == nullptr; }
   uint64_t presented() const { return presented_; }
