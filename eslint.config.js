@@ -22,7 +22,7 @@ module.exports = [
     files: ['tests/**/*.js', 'bench/**/*.js', 'scripts/**/*.js', 'eslint.config.js'],
     languageOptions: {
       sourceType: 'commonjs',
-      globals: { ...globals.node, ...globals.browser, morurTest: 'readonly' },
+      globals: { ...globals.node, ...globals.browser, morurTest: 'readonly', morurTestDriver: 'readonly' },
     },
   },
 ];

@@ -1,7 +1,8 @@
 // morur_text_lines: the lines of texts as the native rasteriser sets them, for the browser's text
 // layout test. Reads a JSON array of text graphics as the browser painter receives them (text, box,
 // size, bold, align, direction, font, vcenter) and writes a JSON array with, for each, its lines:
-// [{"text", "x", "baseline", "width"}, ...].
+// [{"text", "x", "baseline", "width", "runs": [{"text", "x", "width", "rtl"}, ...]}, ...], the
+// runs left to right as drawn.
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -38,8 +39,13 @@ int main(int argc, char** argv) {
     t.font = g.value("font", "");
     t.vcenter = g.value("vcenter", true);
     nlohmann::json lines = nlohmann::json::array();
-    for (const auto& l : raster.lines(t))
-      lines.push_back({{"text", l.text}, {"x", l.x}, {"baseline", l.baseline}, {"width", l.width}});
+    for (const auto& l : raster.lines(t)) {
+      nlohmann::json runs = nlohmann::json::array();
+      for (const auto& r : l.runs)
+        runs.push_back({{"text", r.text}, {"x", r.x}, {"width", r.width}, {"rtl", r.rightToLeft}});
+      lines.push_back(
+          {{"text", l.text}, {"x", l.x}, {"baseline", l.baseline}, {"width", l.width}, {"runs", runs}});
+    }
     out.push_back(lines);
   }
   std::cout << out.dump() << '\n';

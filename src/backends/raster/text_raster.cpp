@@ -222,8 +222,17 @@ std::vector<TextLine> TextRasterizer::lines(const TextGraphic& text) {
     std::string chars = text.text.substr(size_t(line->start_index), size_t(line->length));
     while (!chars.empty() && (chars.back() == ' ' || chars.back() == '\n')) chars.pop_back();
     Rect r = fromPango(lineP);
-    out.push_back(
-        {chars, text.box.x + r.x, top + double(pango_layout_iter_get_baseline(it)) / PANGO_SCALE, r.w});
+    TextLine l{
+        chars, text.box.x + r.x, top + double(pango_layout_iter_get_baseline(it)) / PANGO_SCALE, r.w, {}};
+    double x = l.x;
+    for (GSList* run = line->runs; run; run = run->next) {
+      auto* item = static_cast<PangoGlyphItem*>(run->data);
+      double w = double(pango_glyph_string_get_width(item->glyphs)) / PANGO_SCALE;
+      l.runs.push_back({text.text.substr(size_t(item->item->offset), size_t(item->item->length)), x, w,
+                        (item->item->analysis.level & 1) != 0});
+      x += w;
+    }
+    out.push_back(std::move(l));
   } while (pango_layout_iter_next_line(it));
   pango_layout_iter_free(it);
   g_object_unref(set);

@@ -38,12 +38,21 @@ struct TextExtents {
   int lines = 0;
 };
 
+// A run of a line: characters of one direction and face, as the rasteriser shapes them.
+struct TextRun {
+  std::string text;  // its characters in logical order
+  double x = 0;      // left edge, in the text's own coordinates
+  double width = 0;
+  bool rightToLeft = false;
+};
+
 // One line of a text as the rasteriser sets it, in the text's own coordinates.
 struct TextLine {
   std::string text;  // the line's characters, without the spaces or line break it ends with
   double x = 0;      // left edge of the line's logical box
   double baseline = 0;
   double width = 0;
+  std::vector<TextRun> runs;  // left to right, as drawn
 };
 
 class TextRasterizer {

@@ -19,9 +19,54 @@ const SYMBOL = /[\u2190-\u23FF\u25A0-\u25FF]/;
 const SIGN_SPACES = /[\u2190-\u23FF\u25A0-\u25FF] +/g;
 
 // The spaces after a sign keep the sign's face natively: written as U+E020, which only the sign
-// face maps (to its space), they take it in the browser too.
-function shaped(text) {
-  return text.replace(SIGN_SPACES, (m) => m[0] + '\uE020'.repeat(m.length - 1));
+// face maps (to its space), they take it in the browser too. Direction isolates are drawn as the
+// embeddings of the same direction (embedded).
+function shaped(text, rtl) {
+  return embedded(text.replace(SIGN_SPACES, (m) => m[0] + '\uE020'.repeat(m.length - 1)), rtl);
+}
+
+// Whether the characters from `from` up to the isolate's end start with a right-to-left letter
+// (the direction a first-strong isolate takes; none: left to right), isolates inside skipped.
+function firstStrongIsRtl(chars, from) {
+  let depth = 0;
+  for (let i = from; i < chars.length; i++) {
+    const ch = chars[i];
+    if (ch === '\u2066' || ch === '\u2067' || ch === '\u2068') depth++;
+    else if (ch === '\u2069') {
+      if (depth === 0) return false;
+      depth--;
+    } else if (depth === 0 && LETTER.test(ch)) return RTL_LETTER.test(ch);
+  }
+  return false;
+}
+
+// Canvas engines disagree on the direction isolates (U+2066..U+2069: WebKit's canvas ignores them,
+// reversing a formula the content isolates), while all honour the older embeddings and marks: each
+// isolate becomes the embedding of its direction (LRE U+202A, RLE U+202B) up to a PDF (U+202C),
+// between two marks of the paragraph's direction (RLM U+200F in a right-to-left paragraph, LRM
+// U+200E else), which keep what stands outside from joining the embedded run, as the isolate does;
+// an end without an opening is dropped.
+function embedded(text, rtl) {
+  if (!/[\u2066-\u2069]/.test(text)) return text;
+  const chars = [...text];
+  const mark = rtl ? '\u200F' : '\u200E';
+  let open = 0;
+  let out = '';
+  for (let i = 0; i < chars.length; i++) {
+    const ch = chars[i];
+    if (ch === '\u2066') out += mark + '\u202A';
+    else if (ch === '\u2067') out += mark + '\u202B';
+    else if (ch === '\u2068') out += mark + (firstStrongIsRtl(chars, i + 1) ? '\u202B' : '\u202A');
+    else if (ch === '\u2069') {
+      if (open === 0) continue;
+      out += '\u202C' + mark;
+    } else {
+      out += ch;
+      continue;
+    }
+    open += ch === '\u2069' ? -1 : 1;
+  }
+  return out;
 }
 
 function holdsArabic(text) {
@@ -80,9 +125,9 @@ function pieces(paragraph) {
 }
 
 // Greedy breaking of one paragraph at `width` (no width: one line).
-function breakParagraph(paragraph, width, measure, font) {
+function breakParagraph(paragraph, width, measure, font, rtl) {
   if (!(width > 0)) return [paragraph];
-  const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''))) <= width + 1e-3;
+  const fits = (s) => measure(font, shaped(s.replace(/ +$/, ''), rtl)) <= width + 1e-3;
   const lines = [];
   let line = '';
   for (const piece of pieces(paragraph)) {
@@ -146,9 +191,9 @@ export function layout(g, measure, metrics) {
   };
   const lines = [];
   for (const paragraph of g.text.split('\n')) {
-    for (const text of breakParagraph(paragraph, g.box[2], measure, font)) {
+    for (const text of breakParagraph(paragraph, g.box[2], measure, font, rtl)) {
       const shown = text.replace(/ +$/, '');
-      const drawn = shaped(shown);
+      const drawn = shaped(shown, rtl);
       lines.push({ text: shown, drawn, width: measure(font, drawn), ...extents(shown) });
     }
   }
