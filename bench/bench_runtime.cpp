@@ -25,7 +25,7 @@ void BM_BuildDrawList(benchmark::State& state) {
   std::vector<DrawItem> list;
   for (auto _ : state) {
     list.clear();
-    buildDrawList(app.stage().stageNode(), list);
+    buildDrawList(app.stage().stageNode(), list, app.stage().decorations());
     benchmark::DoNotOptimize(list.data());
   }
   state.SetLabel(busy.label());

@@ -79,7 +79,7 @@ int memoryRun(bool window, const std::string& report) {
   for (int page = 2; pages < 20 && page <= last; page += std::max(1, (last - 1) / 20), ++pages) {
     stage->guard("bench", [&] { stage->root()->stopAt(page); });
     for (int i = 0; i < 30; ++i) {
-      stage->advanceTo(stage->nextTickMicros());
+      stage->advanceTo(stage->clock().nextTickMicros());
       if (session) {
         session->render();
       } else {
@@ -110,7 +110,7 @@ void BM_StartToHomePage(benchmark::State& state) {
     std::ostringstream out;
     HeadlessHost host(r.library, HeadlessOptions{}, out, nullptr);
     host.start();
-    host.stage().advanceTo(host.stage().nextTickMicros());
+    host.stage().advanceTo(host.stage().clock().nextTickMicros());
     Rasterizer rasterizer(r.library->dir);
     FramePainter painter(rasterizer);
     painter.paint(host.stage(), surface);

@@ -42,7 +42,7 @@ void App::run(const std::string& lines) {
 }
 
 void App::tick(int n) {
-  for (int i = 0; i < n; ++i) stage().advanceTo(stage().nextTickMicros());
+  for (int i = 0; i < n; ++i) stage().advanceTo(stage().clock().nextTickMicros());
 }
 
 namespace {
@@ -73,7 +73,7 @@ const BusyScreen& busiestScreen(bool exerciseOnly) {
       App app;
       app.run(setup);
       list.clear();
-      buildDrawList(app.stage().stageNode(), list);
+      buildDrawList(app.stage().stageNode(), list, app.stage().decorations());
       BusyScreen here{page, setup, int(list.size())};
       if (here.graphics > any.graphics) any = here;
       if (holdsExercise(page) && here.graphics > exercise.graphics) exercise = here;

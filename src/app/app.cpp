@@ -5,6 +5,7 @@
 #include "app/app_root.hpp"
 #include "app/text_checks.hpp"
 #include "app/transition_clip.hpp"
+#include "book/looks.hpp"
 #include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
@@ -62,7 +63,11 @@ App::App(std::shared_ptr<const ContentLibrary> library)
 
 std::unique_ptr<Stage> App::createStage(Platform& platform, SoundMixer& mixer,
                                         AnimationLoader& loader) const {
-  return std::make_unique<Stage>(*library_, classes_, platform, mixer, loader);
+  auto stage = std::make_unique<Stage>(*library_, classes_, platform, mixer, loader);
+  StageLooks looks = looksOf(*library_);
+  stage->input().setLooks(looks.drag);
+  if (looks.focus) stage->keyNavigation().setRingLook(*looks.focus);
+  return stage;
 }
 
 Screen App::screen(const Stage& stage) {
@@ -128,6 +133,7 @@ ContentChecks App::contentChecks() {
     }
   });
   checks.custom.push_back(checkTwoSidedPages);
+  checks.custom.push_back(checkLooks);
   addMenuChecks(checks);
   addOverlayChecks(checks);
   addPopupChecks(checks);

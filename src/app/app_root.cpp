@@ -30,7 +30,7 @@ void RootNavigation::transitionTo(const Node& from, int page) const {
   r.clip("wh").playFrom(2);
 }
 
-void RootNavigation::stopAllSounds(const Node& from) const { from.stage().mixer().stopAll(); }
+void RootNavigation::stopAllSounds(const Node& from) const { from.stage().sound().mixer().stopAll(); }
 
 int RootNavigation::link(const Node& from) const {
   return static_cast<int>(root(from).field("link").toNumber());
@@ -136,7 +136,7 @@ void AppRoot::startPageAction() {
     });
   }
   stop();
-  s.onTick({this, "loading"}, [this] { loading(); });
+  s.clock().onTick({this, "loading"}, [this] { loading(); });
 }
 
 // The preloader runs on every tick from the app's first one, so a fault here would be among the
@@ -149,7 +149,7 @@ void AppRoot::loading() {
   if (!bar || !counter) {
     stage().trace(std::string("stopped the preloader: no child \"") + (bar ? "loader_txt" : "bar_mc") +
                   "\" in " + path());
-    stage().offTick({this, "loading"});
+    stage().clock().offTick({this, "loading"});
     return;
   }
   Platform& p = stage().platform();
@@ -163,7 +163,7 @@ void AppRoot::loading() {
   counter->setText(formatNumber(std::floor(fraction * 100)) + "%");
   if (complete) {
     showPage(book_.homePage());
-    stage().offTick({this, "loading"});
+    stage().clock().offTick({this, "loading"});
   }
 }
 

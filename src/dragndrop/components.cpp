@@ -57,7 +57,7 @@ void Parameters::created() {
   visible = false;
   // A one-shot: it runs once, at the next tick, in the order it was asked for.
   std::weak_ptr<Node> self = weak_from_this();
-  stage().nextTick([self] {
+  stage().clock().nextTick([self] {
     if (auto p = std::static_pointer_cast<Parameters>(self.lock())) p->init();
   });
 }
@@ -128,7 +128,7 @@ void Drag::activateDrag(bool on) {
 void Drag::pick() {
   auto el = element_.lock();
   if (!el) return;
-  stage().startDrag(*el);
+  stage().input().startDrag(*el);
   DragDropEvents e(DragDropEvents::DRAG_STARTED, true, true, {el->name()});
   dispatch(e);
 }
@@ -139,8 +139,8 @@ void Drag::drop() {
   // Only the element being dragged is released. A release over another drag element (the pointer
   // pressed elsewhere and slid onto it) is ignored, so a card lying on a target is never sent home
   // while its target stays marked occupied.
-  if (stage().dragged() != el.get()) return;
-  stage().stopDrag();
+  if (stage().input().dragged() != el.get()) return;
+  stage().input().stopDrag();
   DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {el->name()});
   dispatch(e);
 }

@@ -57,7 +57,7 @@ Exercise& DragDrop::exercise() const { return container_->exercise(); }
 
 void DragDrop::start() {
   std::weak_ptr<DragDrop> self = weak_from_this();
-  container_->stage().nextTick([self] {
+  container_->stage().clock().nextTick([self] {
     if (auto s = self.lock()) s->init();
   });
   container_->addListener(events::kRemovedFromStage, key("clearListeners"),
@@ -181,7 +181,7 @@ void DragDrop::checkIfTarget(Card& drag) {
     } else {
       exercise().setOnTarget(drag, true);
     }
-    container_->stage().playEffect("drop");
+    container_->stage().sound().playEffect("drop");
     applyDropHook(drag, *t);
     return;
   }
@@ -233,7 +233,7 @@ void DragDrop::releaseDrag(Event&) {
   Card* drag = exercise().card(*currentDrag_);
   if (!drag || !drag->node.lock()) return;
   if (drag->onTarget) return;
-  container_->stage().stopDrag();
+  container_->stage().input().stopDrag();
   DragDropEvents e(DragDropEvents::DRAG_RELEASED, true, true, {*currentDrag_});
   container_->dispatch(e);
   currentDrag_.reset();
@@ -255,13 +255,13 @@ void DragDrop::submitHandler() {
   }
   checkResults();
   if (activityFinished_) {
-    if (placed.wrong > 0) container_->stage().playEffect("wrong");
+    if (placed.wrong > 0) container_->stage().sound().playEffect("wrong");
     if (!isCorrect_) placed.right = int(score_);
     tellPopup(isCorrect_ ? "right" : "outOfTries", placed);
   } else {
     // The right cards sound now, with their ticks; the wrong ones as they go home after their marks.
-    if (placed.right > 0) container_->stage().playEffect("right");
-    if (placed.wrong > 0 && markSeconds() <= 0) container_->stage().playEffect("wrong");
+    if (placed.right > 0) container_->stage().sound().playEffect("right");
+    if (placed.wrong > 0 && markSeconds() <= 0) container_->stage().sound().playEffect("wrong");
     tellPopup(tries() == -1 ? "notYetUnlimited" : "notYet", placed);
   }
 }
@@ -411,8 +411,8 @@ void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::
   Stage& s = container_->stage();
   auto timer = std::make_shared<uint64_t>(0);
   int resets = resets_;
-  *timer = s.addTimer(seconds, [self, marked, wrong, timer, resets, &s] {
-    s.cancelTimer(*timer);
+  *timer = s.clock().addTimer(seconds, [self, marked, wrong, timer, resets, &s] {
+    s.clock().cancelTimer(*timer);
     auto c = self.lock();
     if (!c) return;
     for (const auto& name : marked) {
@@ -420,7 +420,7 @@ void DragDrop::afterMarks(double seconds, std::vector<std::string> marked, std::
       if (auto node = d ? d->node.lock() : nullptr) card_marks::unmark(*node);
     }
     if (c->tornDown_ || wrong.empty() || c->resets_ != resets) return;  // a reset sent them home
-    s.playEffect("wrong");
+    s.sound().playEffect("wrong");
     for (const auto& name : wrong) {
       Card* d = c->exercise().card(name);
       if (!d || d->onTarget) continue;  // picked up and laid again meanwhile

@@ -107,7 +107,7 @@ void SubjectCarousel::turnToTappedDot() {
   Rect box = bar.screenBounds();
   if (box.empty()) return;
   constexpr int kSubjects = int(kLetters.size());
-  int part = int((box.right() - stage().pointer().x) / (box.w / kSubjects));
+  int part = int((box.right() - stage().input().position().x) / (box.w / kSubjects));
   part = std::clamp(part, 0, kSubjects - 1);
   std::string_view subject = kStops[size_t(part)].subject;  // the forward half: one stop per subject
   for (const auto& [s, letter] : kLetters) {

@@ -69,7 +69,7 @@ void Clip::advance() {
 void Clip::setPlaying(bool p) {
   if (playing_ == p) return;
   playing_ = p;
-  if (!def_->music.empty() && onStage_) stage_->mixer().setMusic(this, def_->music, p);
+  if (!def_->music.empty() && onStage_) stage_->sound().mixer().setMusic(this, def_->music, p);
 }
 
 void Clip::insertPlaced(size_t index, std::shared_ptr<Node> n) {
@@ -90,7 +90,7 @@ std::shared_ptr<Node> Clip::showAnimation(const std::string& field, const std::s
   node->mouseChildren = false;
   addChild(node);
   setField(field, node);
-  stage_->load(*node, path);
+  stage_->loading().load(*node, path);
   return node;
 }
 
@@ -110,7 +110,7 @@ void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
     std::shared_ptr<Clip> clip;
     if (pl.def) {
       clip = stage_->classes().create(*stage_, *pl.def);
-      clip->bornTick_ = stage_->tickCount();
+      clip->bornTick_ = stage_->clock().tickCount();
       node = clip;
     } else {
       node = std::make_shared<Node>(*stage_);
@@ -179,7 +179,7 @@ void Clip::runFrameAction(int f) {
 void Clip::startFrameSounds(int f) {
   if (!onStage_) return;
   if (auto s = def_->frameSounds.find(f); s != def_->frameSounds.end()) {
-    for (const auto& name : s->second) stage_->mixer().playSound(name);
+    for (const auto& name : s->second) stage_->sound().mixer().playSound(name);
   }
 }
 

@@ -13,17 +13,17 @@ std::shared_ptr<Glide> Glide::start(Stage& stage, Node& node, GlideProperty prop
   g->from_ = prop == GlideProperty::X ? node.x : node.y;
   g->to_ = to;
   g->duration_ = duration;
-  g->startMicros_ = stage.nowMicros();
+  g->startMicros_ = stage.clock().nowMicros();
   g->finished_ = std::move(finished);
   // The timer owns the glide; cancelling it from the last update is safe because the stage holds a
   // firing timer until its callback returns.
-  g->timer_ = stage.addTimer(1.0 / std::max(1.0, updatesPerSecond), [g] { g->update(); });
+  g->timer_ = stage.clock().addTimer(1.0 / std::max(1.0, updatesPerSecond), [g] { g->update(); });
   return g;
 }
 
 void Glide::update() {
   if (done_) return;
-  double elapsed = double(stage_->nowMicros() - startMicros_) / 1e6;
+  double elapsed = double(stage_->clock().nowMicros() - startMicros_) / 1e6;
   double u = duration_ <= 0 ? 1.0 : std::clamp(elapsed / duration_, 0.0, 1.0);
   double v = u >= 1.0 ? to_ : from_ + (to_ - from_) * ease(u);
   if (auto n = node_.lock()) {
@@ -36,7 +36,7 @@ void Glide::update() {
   if (u < 1.0) return;
   done_ = true;
   auto keep = shared_from_this();
-  stage_->cancelTimer(timer_);
+  stage_->clock().cancelTimer(timer_);
   if (finished_) stage_->guard("glide finished", finished_);
 }
 

@@ -26,12 +26,12 @@ bool shownAlongPath(const Node& n) {
   return true;
 }
 
-// The ring's look: the content's `FocusRing` graphic, whose rect is added to the focused node's box
-// (a rect of [-8, -8, 16, 16] draws the ring 8 units outside it).
-ShapeGraphic ringLook(const ContentLibrary& lib) {
-  if (const SymbolDef* def = lib.find("FocusRing")) {
-    if (const auto* s = std::get_if<ShapeGraphic>(&def->graphic)) return *s;
-  }
+}  // namespace
+
+KeyNavigation::KeyNavigation(Stage& stage) : stage_(stage) {}
+
+// Without a look from content: a 6-unit blue line 8 units outside the focused box.
+ShapeGraphic KeyNavigation::defaultRingLook() {
   ShapeGraphic s;
   s.box = {-8, -8, 16, 16};
   s.radius = 20;
@@ -39,10 +39,6 @@ ShapeGraphic ringLook(const ContentLibrary& lib) {
   s.strokeWidth = 6;
   return s;
 }
-
-}  // namespace
-
-KeyNavigation::KeyNavigation(Stage& stage) : stage_(stage) {}
 
 Rect KeyNavigation::screen() const {
   const ContentLibrary& lib = stage_.library();
@@ -55,7 +51,7 @@ bool KeyNavigation::reachable(const Node& n) const {
   if (!n.onStage() || !shownAlongPath(n)) return false;
   Rect b = n.screenBounds();
   if (b.empty() || !screen().contains(centreOf(b))) return false;  // a pointer cannot go off the screen
-  return isWithin(stage_.hitTarget(centreOf(b)), n);
+  return isWithin(stage_.input().hitTarget(centreOf(b)), n);
 }
 
 std::vector<Node*> KeyNavigation::inReadingOrder(std::vector<Node*> nodes) const {
@@ -159,7 +155,7 @@ Node* KeyNavigation::focused() const {
 
 Node* KeyNavigation::carried() const {
   auto c = carried_.lock();
-  if (!c || stage_.dragged() != c.get()) return nullptr;
+  if (!c || stage_.input().dragged() != c.get()) return nullptr;
   return c.get();
 }
 
@@ -237,15 +233,15 @@ void KeyNavigation::press() {
   if (!f) return;
   auto keep = f->shared_from_this();
   Point c = centreOf(f->screenBounds());
-  stage_.pointerDown(c, true);
-  if (Node* d = stage_.dragged()) {
+  stage_.input().down(c, true);
+  if (Node* d = stage_.input().dragged()) {
     carried_ = d->weak_from_this();
     focus_ = carried_;
     pickedAt_ = c;
     spot_ = -1;
     return;
   }
-  stage_.pointerUp(c);
+  stage_.input().up(c);
 }
 
 void KeyNavigation::moveCarried(int step) {
@@ -255,18 +251,18 @@ void KeyNavigation::moveCarried(int step) {
   long at = ((spot_ + 1) + step + n) % n;
   spot_ = int(at) - 1;
   Point to = spot_ < 0 ? pickedAt_ : centreOf(spots[size_t(spot_)]->screenBounds());
-  stage_.pointerMove(to);
+  stage_.input().move(to);
 }
 
 void KeyNavigation::dropCarried(bool back) {
   auto keep = carried_.lock();
   if (back) {
     spot_ = -1;
-    stage_.pointerMove(pickedAt_);
+    stage_.input().move(pickedAt_);
   }
   carried_.reset();
   spot_ = -1;
-  stage_.pointerUp(stage_.pointer());
+  stage_.input().up(stage_.input().position());
 }
 
 void KeyNavigation::refreshRing() {
@@ -287,7 +283,7 @@ void KeyNavigation::refreshRing() {
     }
     return;
   }
-  ShapeGraphic look = ringLook(stage_.library());
+  ShapeGraphic look = ringLook_;
   Rect b = target->screenBounds();
   Rect box{b.x + look.box.x, b.y + look.box.y, b.w + look.box.w, b.h + look.box.h};
   const auto* now = std::get_if<ShapeGraphic>(&ring_->graphic());

@@ -9,8 +9,9 @@
 // screen, the focus moves only through the buttons within the topmost one; when it opens the focus
 // is put aside (the next Tab lands on its first button), and when it closes the focus goes back to
 // the node that had it before.
-// A visible ring, drawn with the content's `FocusRing` graphic, marks the focus (a carried node keeps
-// it; the drop spot under it is highlighted as under any dragged node).
+// A visible ring marks the focus (a carried node keeps it; the drop spot under it is highlighted as
+// under any dragged node); its look, a shape whose rect is added to the focused box, comes from
+// content through the app.
 // Depends on: node, stage, platform (key codes). Single-threaded, owned by the stage.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "runtime/geometry.hpp"
+#include "runtime/graphic.hpp"
 
 namespace morur {
 
@@ -53,6 +55,8 @@ class KeyNavigation {
   // The drop spots a carried node moves through, in reading order.
   std::vector<Node*> dropSpots() const;
 
+  // The ring's look: a shape whose rect is added to the focused node's box.
+  void setRingLook(const ShapeGraphic& look) { ringLook_ = look; }
   // Puts the ring on the focused node (or hides it); the stage calls this before each render.
   void refreshRing();
 
@@ -75,6 +79,8 @@ class KeyNavigation {
   int spot_ = -1;  // index into dropSpots(), -1: where it was picked up
   bool rightToLeft_ = true;
   std::shared_ptr<Node> ring_;
+  ShapeGraphic ringLook_ = defaultRingLook();
+  static ShapeGraphic defaultRingLook();
   struct Held {
     std::weak_ptr<Node> modal;
     std::weak_ptr<Node> before;  // the focus when it opened, given back when it closes

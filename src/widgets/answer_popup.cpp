@@ -101,7 +101,7 @@ void AnswerPopup::frameAction(int frame) {
     attach(closeButton());
     showOutcome(kOutcomeChecked);
   } else if (frame == kSolvedFrame) {
-    stage().playEffect("solved");
+    stage().sound().playEffect("solved");
     for (const Button& b : member_.solvedButtons) attach(b);
   }
 }

@@ -51,7 +51,7 @@ void Board::setUpGame() {
     places.push_back({item.x, item.y});
   }
   for (size_t i = places.size() - 1; i > 0; --i) {
-    auto j = static_cast<size_t>(stage().random() * double(i + 1));
+    auto j = static_cast<size_t>(stage().random().next() * double(i + 1));
     std::swap(places[i], places[j]);
   }
   std::weak_ptr<Node> self = weak_from_this();
@@ -70,7 +70,7 @@ void Board::setUpGame() {
   child("sahih").onClick(this, "check", [board] {
     if (auto b = board()) b->checkPlacements();
   });
-  stage().onTick(*this, "marks", [this] {
+  stage().clock().onTick(*this, "marks", [this] {
     if (markTicks_ > 0 && --markTicks_ == 0) clearMarks();
   });
   addListener(events::kRemovedFromStage, {this, "leave"}, [board](Event&) {
@@ -83,7 +83,7 @@ void Board::pick(int k) {
   Node& item = child(itemName(k));
   dragging_ = k;
   bringToFront(item);
-  stage().startDrag(item);
+  stage().input().startDrag(item);
   // The release may land on any node (or the pointer may leave the window): listen on the stage.
   std::weak_ptr<Node> self = weak_from_this();
   auto release = [self](Event&) {
@@ -112,7 +112,7 @@ void Board::drop() {
   s.stageNode().removeListener(events::kMouseUp, {this, "drop"});
   s.stageNode().removeListener(events::kMouseLeave, {this, "drop"});
   s.stageNode().removeListener(events::kMouseMove, {this, "light"});
-  s.stopDrag();
+  s.input().stopDrag();
   lightZoneUnder();
   int zone = zoneUnder(k);
   if (zone != k) {

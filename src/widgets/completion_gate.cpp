@@ -29,9 +29,9 @@ void CompletionGate::frameAction(int frame) {
 
 void CompletionGate::holdThenPlayRoot(int ticks) {
   auto left = std::make_shared<int>(ticks);
-  stage().onTick(*this, "hold", [this, left] {
+  stage().clock().onTick(*this, "hold", [this, left] {
     if (--*left > 0) return;
-    stage().offTick({this, "hold"});
+    stage().clock().offTick({this, "hold"});
     navigation_.playRoot(*this);
   });
 }

@@ -64,7 +64,7 @@ void MascotIdle::frameAction(int frame) {
 
 void MascotIdle::pick() {
   stop();
-  int n = static_cast<int>(std::floor(stage().random() * double(kPerformances)));
+  int n = static_cast<int>(std::floor(stage().random().next() * double(kPerformances)));
   n = std::clamp(n, 0, int(kPerformances) - 1);
   setField("randomNumber", n);
   playFrom(std::string(kLabels[size_t(n)]));

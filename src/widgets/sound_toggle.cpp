@@ -23,7 +23,7 @@ void SoundToggle::frameAction(int frame) {
 void SoundToggle::turnOff() {
   stopAt(kOffFrame);
   navigation_.setSoundStatus(*this, "off");
-  stage().setEffectsOn(false);
+  stage().sound().setEffectsOn(false);
   clip("equalizer").stopAt(kOffFrame);
   navigation_.root(*this).clip("mmm").stop();
   if (offStopsAll_) navigation_.stopAllSounds(*this);
@@ -32,7 +32,7 @@ void SoundToggle::turnOff() {
 void SoundToggle::turnOn() {
   stopAt(kOnFrame);
   navigation_.setSoundStatus(*this, "on");
-  stage().setEffectsOn(true);
+  stage().sound().setEffectsOn(true);
   clip("equalizer").stopAt(kOnFrame);
   navigation_.root(*this).clip("mmm").play();
 }

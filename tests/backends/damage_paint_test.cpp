@@ -87,21 +87,22 @@ std::vector<Step> sequence(Scene& s) {
   steps.push_back({"a glide starts",
                    [&](Stage& st) { Glide::start(st, s.at("card"), GlideProperty::Y, 900, 0.5); }, false});
   for (int i = 1; i <= 20; ++i) {
-    steps.push_back(
-        {"glide step " + std::to_string(i), [](Stage& st) { st.advanceTo(st.nowMicros() + 25000); }, true});
+    steps.push_back({"glide step " + std::to_string(i),
+                     [](Stage& st) { st.advanceTo(st.clock().nowMicros() + 25000); }, true});
   }
-  steps.push_back({"the mascot arrives",
-                   [&](Stage& st) {
-                     auto data = mascot();
-                     auto n = std::make_shared<Node>(st);
-                     n->setName("mascot");
-                     n->setGraphic(AnimationGraphic{data, st.now(), Rect{0, 0, data->width, data->height}});
-                     st.root()->addChild(n);
-                   },
-                   false});
+  steps.push_back(
+      {"the mascot arrives",
+       [&](Stage& st) {
+         auto data = mascot();
+         auto n = std::make_shared<Node>(st);
+         n->setName("mascot");
+         n->setGraphic(AnimationGraphic{data, st.clock().now(), Rect{0, 0, data->width, data->height}});
+         st.root()->addChild(n);
+       },
+       false});
   for (int i = 1; i <= 40; ++i) {
     steps.push_back({"mascot frame " + std::to_string(i * 3),
-                     [](Stage& st) { st.advanceTo(st.nowMicros() + 100000); }, false});
+                     [](Stage& st) { st.advanceTo(st.clock().nowMicros() + 100000); }, false});
   }
   return steps;
 }

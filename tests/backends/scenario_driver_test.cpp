@@ -29,9 +29,9 @@ class Probe : public Clip {
       addListener(kind, {this, kind}, [this, kind](Event& e) {
         if (e.target != this) return;
         stage().debugLog(kind + " " + path());
-        if (kind == events::kMouseDown && field("draggable").toBool()) stage().startDrag(*this);
-        if (kind == events::kMouseUp) stage().stopDrag();
-        if (kind == events::kClick) stage().mixer().playSound("ding");
+        if (kind == events::kMouseDown && field("draggable").toBool()) stage().input().startDrag(*this);
+        if (kind == events::kMouseUp) stage().input().stopDrag();
+        if (kind == events::kClick) stage().sound().mixer().playSound("ding");
       });
     }
   }

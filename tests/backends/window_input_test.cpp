@@ -100,8 +100,8 @@ TEST(WindowInput, FirstFingerIsThePointerAndTouchMadeMouseIsIgnored) {
   ASSERT_EQ(f.seen.size(), 3u);
   EXPECT_EQ(f.seen[0].rfind("mouseDown 3", 0), 0u) << f.seen[0];
   EXPECT_EQ(f.seen[2].rfind("click 3", 0), 0u) << f.seen[2];
-  EXPECT_NEAR(f.w.stage->pointer().x, 360, 0.1);
-  EXPECT_NEAR(f.w.stage->pointer().y, 660, 0.1);
+  EXPECT_NEAR(f.w.stage->input().position().x, 360, 0.1);
+  EXPECT_NEAR(f.w.stage->input().position().y, 660, 0.1);
 
   // Touches SDL makes from the mouse are not taken twice.
   f.seen.clear();

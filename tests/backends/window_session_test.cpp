@@ -123,17 +123,17 @@ TEST(WindowSession, TheLoopPresentsOnlyFramesThatChanged) {
   // Nothing plays for 300 ms; then a listener moves the card on every tick, a new frame each time.
   uint64_t ticksThen = 0, presentedThen = 0, timer = 0;
   Node& card = nodeAt(stage, "card");
-  timer = stage.addTimer(0.3, [&] {
-    ticksThen = stage.tickCount();
+  timer = stage.clock().addTimer(0.3, [&] {
+    ticksThen = stage.clock().tickCount();
     presentedThen = session->presented();
-    stage.onTick({&card, "move"}, [&] { card.setPosition(card.x + 1, card.y); });
-    stage.cancelTimer(timer);
+    stage.clock().onTick({&card, "move"}, [&] { card.setPosition(card.x + 1, card.y); });
+    stage.clock().cancelTimer(timer);
   });
   runFor(*session, 1000);
   EXPECT_GE(ticksThen, 5u) << "the ticks due while the loop slept ran when it woke";
   EXPECT_EQ(presentedThen, first) << "ticks that change nothing present nothing";
   EXPECT_GE(session->presented(), first + 5) << "a change on each tick presents each tick";
-  EXPECT_LE(session->presented() - first, stage.tickCount() - ticksThen + 1);
+  EXPECT_LE(session->presented() - first, stage.clock().tickCount() - ticksThen + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // through the real loader, on the scenario fixture's content folder.
 #include <gtest/gtest.h>
 
+#include "book/looks.hpp"
 #include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "exercise_fixture.hpp"
@@ -188,6 +189,31 @@ TEST(ExerciseChecks, TheTableOfClassesNamesRolesTheAppHas) {
       {"a class twice", "classes.json", "[\"dragndrop1copy_216\", \"ExercisePage\",",
        "[\"dragndrop1_212\", \"ExercisePage\",",
        "field tables.classes.rows[24]: the class \"dragndrop1_212\" is given a role twice"},
+  };
+  const auto base = readFolder(MORUR_CONTENT_DIR);
+  for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());
+}
+
+// The looks of a drag come from the content's table `looks`: the real content's, and faults in it.
+TEST(DragLookChecks, TheLooksAreReadFromContentAndFaultsNameTheRow) {
+  auto r = loadContentFromMemory(readFolder(MORUR_CONTENT_DIR), App::contentChecks());
+  ASSERT_TRUE(r.library) << errorText(r);
+  StageLooks looks = looksOf(*r.library);
+  ASSERT_TRUE(looks.drag.shadow && looks.drag.highlight && looks.focus);
+  EXPECT_EQ(looks.drag.liftScale, 1.05);
+  EXPECT_EQ(looks.drag.shadow->box.y, 8);  // 8 units lower than the card
+
+  const ContentFault faults[] = {
+      {"a look's symbol misspelt", "shell.json", "[\"dropSpot\", \"SpotHighlight\", 1]",
+       "[\"dropSpot\", \"SpotHighlite\", 1]",
+       "shell.json: field tables.looks.rows[2]: names no symbol \"SpotHighlite\""},
+      {"a look that is not a shape", "shell.json", "[\"lift\", \"LiftShadow\", 1.05]",
+       "[\"lift\", \"Transition\", 1.05]", "field tables.looks.rows[1]: symbol \"Transition\" has no shape"},
+      {"a look the runtime does not draw", "shell.json", "[\"lift\", \"LiftShadow\", 1.05]",
+       "[\"lifted\", \"LiftShadow\", 1.05]", "field tables.looks.rows[1]: column \"look\" must be"},
+      {"a scale of nothing", "shell.json", "[\"lift\", \"LiftShadow\", 1.05]",
+       "[\"lift\", \"LiftShadow\", 0]",
+       "field tables.looks.rows[1]: column \"scale\" must be a number above 0"},
   };
   const auto base = readFolder(MORUR_CONTENT_DIR);
   for (const auto& f : faults) expectFaultReported(base, f, App::contentChecks());

@@ -381,7 +381,7 @@ TEST(ExerciseDrop, AReleaseOverACardThatIsNotDraggedIsIgnored) {
   x.drop("aval1", "haftom1_target");
   x.log();
   // Pressed beside the card, slid onto it, released: no release is reported, the card stays.
-  x.w.stage->pointerDown({60, 300});
+  x.w.stage->input().down({60, 300});
   x.moveTo(x.centre("aval1"));
   x.release();
   EXPECT_EQ(x.log(), Lines{});
@@ -396,11 +396,11 @@ TEST(ExerciseDrop, ACardGlidingHomeIsNotDraggable) {
   ExerciseWorld x(plan);
   x.dropAt("aval1", {360, 500});
   x.log();
-  x.w.stage->pointerDown(x.centre("aval1"));
+  x.w.stage->input().down(x.centre("aval1"));
   x.moveTo({700, 1200});
   x.release();
   EXPECT_EQ(x.log(), Lines{});
-  EXPECT_EQ(x.w.stage->dragged(), nullptr);
+  EXPECT_EQ(x.w.stage->input().dragged(), nullptr);
   x.wait(0.5);
   expectAt(x, "aval1", x.home(0));
 }
@@ -411,9 +411,9 @@ TEST(ExercisePointerLeaves, TheCardIsReleasedWhereItIs) {
   ExerciseWorld x;
   x.press("aval1");
   x.moveTo(x.centre("haftom1_target"));
-  x.w.stage->pointerLeave();
+  x.w.stage->input().leave();
   EXPECT_EQ(x.log(), (Lines{"dragPress aval1", "dragRelease aval1", "aval1 dragCorrect haftom1_target"}));
-  EXPECT_EQ(x.w.stage->dragged(), nullptr);
+  EXPECT_EQ(x.w.stage->input().dragged(), nullptr);
   EXPECT_EQ(x.controller().currentDragName(), std::nullopt);
   EXPECT_TRUE(x.flag("aval1", "hasTarget"));
   x.moveTo({600, 600});
@@ -423,10 +423,10 @@ TEST(ExercisePointerLeaves, TheCardIsReleasedWhereItIs) {
 
   x.press("dovom1");
   x.moveTo({400, 500});
-  x.w.stage->pointerLeave();
+  x.w.stage->input().leave();
   EXPECT_EQ(x.log(), (Lines{"dragPress dovom1", "dragRelease dovom1"}));
   expectAt(x, "dovom1", x.home(1));
-  x.w.stage->pointerLeave();  // nothing is current any more
+  x.w.stage->input().leave();  // nothing is current any more
   EXPECT_EQ(x.log(), Lines{});
 }
 
@@ -528,8 +528,8 @@ TEST(ExerciseLifecycle, PointerMovesRedrawAtOnceUntilThePageLeaves) {
   ExerciseWorld x;
   int renders = 0;
   x.w.stage->setRenderer([&] { ++renders; });
-  x.w.stage->pointerMove({5, 5});
-  x.w.stage->pointerMove({6, 6});
+  x.w.stage->input().move({5, 5});
+  x.w.stage->input().move({6, 6});
   EXPECT_EQ(renders, 2);
   Node& stageNode = x.w.stage->stageNode();
   x.press("aval1");
@@ -542,8 +542,8 @@ TEST(ExerciseLifecycle, PointerMovesRedrawAtOnceUntilThePageLeaves) {
   EXPECT_EQ(stageNode.listenerCount(events::kMouseMove), 0u);
   EXPECT_EQ(stageNode.listenerCount(events::kMouseLeave), 0u);
   renders = 0;
-  x.w.stage->pointerMove({7, 7});
-  x.w.stage->pointerLeave();
+  x.w.stage->input().move({7, 7});
+  x.w.stage->input().leave();
   EXPECT_EQ(renders, 0);
 }
 
@@ -554,7 +554,7 @@ TEST(ExerciseLifecycle, GlidesUnderWayWhenThePageLeavesEndQuietly) {
   x.dropAt("aval1", {360, 500});
   x.w.root().stopAt(2);
   x.wait(1);
-  EXPECT_FALSE(x.w.stage->hasTimers());
+  EXPECT_FALSE(x.w.stage->clock().hasTimers());
   EXPECT_EQ(x.w.platform.traces, Lines{});
 }
 

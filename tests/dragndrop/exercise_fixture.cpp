@@ -143,16 +143,16 @@ Point ExerciseWorld::slotCentre(int i) { return {kLeft + kStep * i + kW / 2, kSl
 
 Point ExerciseWorld::home(int i) const { return {kLeft + kStep * i, kCardY}; }
 
-void ExerciseWorld::press(const std::string& name) { w.stage->pointerDown(centre(name)); }
+void ExerciseWorld::press(const std::string& name) { w.stage->input().down(centre(name)); }
 
 void ExerciseWorld::moveTo(Point to) {
-  Point from = w.stage->pointer();
+  Point from = w.stage->input().position();
   for (int i = 1; i <= 4; ++i) {
-    w.stage->pointerMove({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+    w.stage->input().move({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
   }
 }
 
-void ExerciseWorld::release() { w.stage->pointerUp(w.stage->pointer()); }
+void ExerciseWorld::release() { w.stage->input().up(w.stage->input().position()); }
 
 void ExerciseWorld::dropAt(const std::string& card, Point to) {
   press(card);
@@ -163,7 +163,7 @@ void ExerciseWorld::dropAt(const std::string& card, Point to) {
 void ExerciseWorld::drop(const std::string& card, const std::string& to) { dropAt(card, centre(to)); }
 
 void ExerciseWorld::wait(double seconds) {
-  w.stage->advanceTo(w.stage->nowMicros() + static_cast<int64_t>(seconds * 1e6));
+  w.stage->advanceTo(w.stage->clock().nowMicros() + static_cast<int64_t>(seconds * 1e6));
 }
 
 bool ExerciseWorld::draggable(const std::string& card) {

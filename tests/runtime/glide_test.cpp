@@ -21,7 +21,9 @@ struct GlideWorld {
     w.start();
     card = &w.at("card");
   }
-  void advance(double seconds) { w.stage->advanceTo(w.stage->nowMicros() + std::llround(seconds * 1e6)); }
+  void advance(double seconds) {
+    w.stage->advanceTo(w.stage->clock().nowMicros() + std::llround(seconds * 1e6));
+  }
 };
 
 TEST(Glide, TwentyUpdatesOverHalfASecondOnTheEaseOutCurveTheLastExact) {
@@ -54,7 +56,7 @@ TEST(Glide, TwentyUpdatesOverHalfASecondOnTheEaseOutCurveTheLastExact) {
     for (int k = 21; k <= 24; ++k) EXPECT_EQ(values[k - 1], to);
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(glide->done());
-    EXPECT_FALSE(g.w.stage->hasTimers());
+    EXPECT_FALSE(g.w.stage->clock().hasTimers());
     // The other coordinate is untouched.
     EXPECT_EQ(prop == GlideProperty::X ? g.card->y : g.card->x, prop == GlideProperty::X ? 40 : 100);
   }
@@ -64,9 +66,9 @@ TEST(Glide, ValuesFollowElapsedTimeBetweenTicks) {
   // Updates fall at 25 ms steps whatever the frame rate; a long jump of the clock fires each in turn.
   GlideWorld g;
   std::vector<std::pair<int64_t, double>> seen;
-  g.w.stage->onTick({&g, "t"}, [] {});
+  g.w.stage->clock().onTick({&g, "t"}, [] {});
   Glide::start(*g.w.stage, *g.card, GlideProperty::X, 200, 0.1, 40);
-  g.w.stage->addTimer(0.025, [&] { seen.push_back({g.w.stage->nowMicros(), g.card->x}); });
+  g.w.stage->clock().addTimer(0.025, [&] { seen.push_back({g.w.stage->clock().nowMicros(), g.card->x}); });
   g.advance(0.1);
   ASSERT_EQ(seen.size(), 4u);
   const double want[] = {100 + 100 * (0.5 - 0.0625), 100 + 100 * 0.75, 100 + 100 * (1.5 - 0.5625), 200};

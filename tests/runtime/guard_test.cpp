@@ -58,22 +58,22 @@ TEST(Guard, AFaultingStepEndsOnlyItsHandlerAndLeavesATraceLine) {
        [](World& w) { w.root().stopAt(2); }},
       {"tick listener",
        [](World& w, auto body, auto other) {
-         w.stage->onTick({&w, "first"}, body);
-         w.stage->onTick({&w, "second"}, other);
+         w.stage->clock().onTick({&w, "first"}, body);
+         w.stage->clock().onTick({&w, "second"}, other);
        },
        [](World& w) { w.ticks(1); }},
       {"next-tick one-shot",
        [](World& w, auto body, auto other) {
-         w.stage->nextTick(body);
-         w.stage->nextTick(other);
+         w.stage->clock().nextTick(body);
+         w.stage->clock().nextTick(other);
        },
        [](World& w) { w.ticks(1); }},
       {"timer",
        [](World& w, auto body, auto other) {
-         w.stage->addTimer(0.01, body);
-         w.stage->addTimer(0.01, other);
+         w.stage->clock().addTimer(0.01, body);
+         w.stage->clock().addTimer(0.01, other);
        },
-       [](World& w) { w.stage->advanceTo(w.stage->nowMicros() + 10000); }},
+       [](World& w) { w.stage->advanceTo(w.stage->clock().nowMicros() + 10000); }},
       {"arrival notice",
        [](World& w, auto body, auto other) {
          w.at("btn").addListener(events::kAddedToStage, {&w, "first"}, [body](Event&) { body(); });
@@ -89,7 +89,7 @@ TEST(Guard, AFaultingStepEndsOnlyItsHandlerAndLeavesATraceLine) {
          Glide::start(*w.stage, w.at("btn"), GlideProperty::X, 50, 0.05, 40, body);
          Glide::start(*w.stage, w.at("btn"), GlideProperty::Y, 50, 0.05, 40, other);
        },
-       [](World& w) { w.stage->advanceTo(w.stage->nowMicros() + 50000); }},
+       [](World& w) { w.stage->advanceTo(w.stage->clock().nowMicros() + 50000); }},
   };
   for (const auto& place : places) {
     for (const auto& failure : failures) {
@@ -138,7 +138,7 @@ TEST(Removal, ANodeRemovedDuringItsOwnHandlerLivesUntilTheHandlerReturns) {
        [](World& w) { w.click("k"); }},
       {"a tick listener of the node",
        [](World& w, Node& victim, auto touch) {
-         w.stage->onTick(victim, "away", [&w, &victim, touch] {
+         w.stage->clock().onTick(victim, "away", [&w, &victim, touch] {
            w.root().stopAt(2);
            touch(victim);
          });
@@ -146,7 +146,7 @@ TEST(Removal, ANodeRemovedDuringItsOwnHandlerLivesUntilTheHandlerReturns) {
        [](World& w) { w.ticks(1); }},
       {"a next-tick one-shot of the node",
        [](World& w, Node& victim, auto touch) {
-         w.stage->nextTick(victim, [&w, &victim, touch] {
+         w.stage->clock().nextTick(victim, [&w, &victim, touch] {
            w.root().stopAt(2);
            touch(victim);
          });
@@ -197,8 +197,8 @@ TEST(Removal, CallbacksTiedToANodeThatIsGoneDoNotRun) {
   w.start();
   Lines ran;
   auto n = std::make_shared<Node>(*w.stage);
-  w.stage->nextTick(*n, [&] { ran.push_back("one-shot"); });
-  w.stage->onTick(*n, "each", [&] { ran.push_back("listener"); });
+  w.stage->clock().nextTick(*n, [&] { ran.push_back("one-shot"); });
+  w.stage->clock().onTick(*n, "each", [&] { ran.push_back("listener"); });
   n.reset();
   w.ticks(2);
   EXPECT_EQ(ran, Lines{});
@@ -215,8 +215,8 @@ TEST(Removal, AReleaseWhoseMouseUpHandlerTakesTheTargetAwayGivesNoClick) {
   });
   w.at("btn").onClick(&w, "click", [&] { ran.push_back("click"); });
   Point p = w.centre("btn");
-  w.stage->pointerDown(p);
-  w.stage->pointerUp(p);
+  w.stage->input().down(p);
+  w.stage->input().up(p);
   EXPECT_EQ(ran, Lines{"up"});
 }
 

@@ -75,7 +75,7 @@ TEST(HitTest, TheTopmostNodeThatTakesInputIsTheTarget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(pathOf(w.stage->hitTarget(c.p)), c.target);
+    EXPECT_EQ(pathOf(w.stage->input().hitTarget(c.p)), c.target);
   }
 }
 
@@ -114,9 +114,9 @@ TEST(Pointer, AClickIsAPressAndAReleaseOnTheSameTarget) {
           type, {&w, "r"}, [&record](Event& e) { record.push_back(e.type + " " + e.target->path()); });
     }
     for (auto [kind, p] : c.steps) {
-      if (kind == 'd') w.stage->pointerDown(p);
-      if (kind == 'm') w.stage->pointerMove(p);
-      if (kind == 'u') w.stage->pointerUp(p);
+      if (kind == 'd') w.stage->input().down(p);
+      if (kind == 'm') w.stage->input().move(p);
+      if (kind == 'u') w.stage->input().up(p);
     }
     EXPECT_EQ(record, c.record);
   }
@@ -133,9 +133,9 @@ TEST(Pointer, MovesAnywhereAndLeavingTheWindowReachTheStage) {
                        formatNumber(pe->stageY));
     });
   }
-  w.stage->pointerMove({350, 50});
-  w.stage->pointerMove({700, 1200});
-  w.stage->pointerLeave();
+  w.stage->input().move({350, 50});
+  w.stage->input().move({700, 1200});
+  w.stage->input().leave();
   EXPECT_EQ(record, (Lines{"mouseMove btn 350,50", "mouseMove stage 700,1200", "mouseLeave stage 700,1200"}));
 }
 
@@ -166,20 +166,20 @@ TEST(Drag, TheDraggedNodeFollowsThePointerKeepingItsOffset) {
     Node& card = w.at("tray.card");
     Rect before = card.screenBounds();
     Point press{before.x + 7, before.y + 9};  // not the card's origin: the offset must stay
-    w.stage->pointerDown(press);
-    w.stage->startDrag(card);
-    EXPECT_EQ(w.stage->dragged(), &card);
+    w.stage->input().down(press);
+    w.stage->input().startDrag(card);
+    EXPECT_EQ(w.stage->input().dragged(), &card);
     for (Point p : {Point{press.x + 30, press.y + 10}, Point{press.x + 70, press.y + 40}}) {
-      w.stage->pointerMove(p);
+      w.stage->input().move(p);
       Rect now = card.screenBounds();
       EXPECT_NEAR(now.x - before.x, p.x - press.x, 1e-9);
       EXPECT_NEAR(now.y - before.y, p.y - press.y, 1e-9);
     }
-    w.stage->stopDrag();
+    w.stage->input().stopDrag();
     Rect stopped = card.screenBounds();
-    w.stage->pointerMove({press.x + 300, press.y + 300});
+    w.stage->input().move({press.x + 300, press.y + 300});
     EXPECT_EQ(card.screenBounds().x, stopped.x);
-    EXPECT_EQ(w.stage->dragged(), nullptr);
+    EXPECT_EQ(w.stage->input().dragged(), nullptr);
   }
 }
 
@@ -192,16 +192,88 @@ TEST(Drag, OneNodeAtATimeAndNoneOnceItHasLeftTheScreen) {
   w.b.place("Root", "Card", "b", 1, 1, 100, 0);
   w.start();
   w.root().stop();
-  w.stage->pointerDown({10, 10});
-  w.stage->startDrag(w.at("a"));
-  w.stage->startDrag(w.at("b"));
-  w.stage->pointerMove({20, 10});
+  w.stage->input().down({10, 10});
+  w.stage->input().startDrag(w.at("a"));
+  w.stage->input().startDrag(w.at("b"));
+  w.stage->input().move({20, 10});
   EXPECT_EQ(w.at("a").x, 0);
   EXPECT_EQ(w.at("b").x, 110);
   w.root().stopAt(2);  // b leaves the screen
-  EXPECT_EQ(w.stage->dragged(), nullptr);
-  w.stage->pointerMove({40, 10});
+  EXPECT_EQ(w.stage->input().dragged(), nullptr);
+  w.stage->input().move({40, 10});
   EXPECT_EQ(w.at("a").x, 0);
+}
+
+// ---- what a drag looks like: decorations of the draw list
+
+// The painting order of the frame, by node ("shadow" and "lit" for the decorations).
+std::string paintOrder(World& w, const DrawDecorations& deco) {
+  std::vector<DrawItem> items;
+  buildDrawList(w.stage->stageNode(), items, deco);
+  std::string out;
+  for (const auto& it : items) {
+    std::string name = it.node == deco.shadow      ? "shadow"
+                       : it.node == deco.highlight ? "lit"
+                                                   : it.node->name();
+    out += (out.empty() ? "" : ",") + name;
+  }
+  return out;
+}
+
+TEST(DragLooks, TheDraggedNodeIsLiftedOverItsShadowAndTheFirstSpotUnderItIsLit) {
+  ShapeGraphic shadow, lit;
+  shadow.box = {-4, 8, 8, 6};
+  lit.box = {-10, -10, 20, 20};
+  struct Case {
+    const char* what;
+    bool drag, withShadow, withHighlight;
+    double cardX;
+    const char* order;
+  };
+  const Case cases[] = {
+      {"no drag: the tree's own graphics only", false, true, true, 0, "s1,s2,card"},
+      {"over the first spot", true, true, true, 0, "s1,lit,s2,shadow,card"},
+      {"over both spots: only the first in tree order", true, true, true, 40, "s1,lit,s2,shadow,card"},
+      {"over the second alone", true, true, true, 100, "s1,s2,lit,shadow,card"},
+      {"over no spot", true, true, true, 300, "s1,s2,shadow,card"},
+      {"no looks given: drawn as it is", true, false, false, 0, "s1,s2,card"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    w.b.symbol("Root", 1);
+    w.b.symbol("Spot", 1);
+    w.b.box("Spot", 60, 60);
+    w.b.symbol("Card", 1);
+    w.b.box("Card", 40, 40);
+    w.b.place("Root", "Spot", "s1", 1, 1, 0, 0);
+    w.b.place("Root", "Spot", "s2", 1, 1, 70, 0);
+    w.b.place("Root", "Card", "card", 1, 1, c.cardX, 10);
+    w.start();
+    w.at("s1").dropSpot = w.at("s2").dropSpot = true;
+    DragLooks looks;
+    if (c.withShadow) looks.shadow = shadow;
+    if (c.withHighlight) looks.highlight = lit;
+    looks.liftScale = 1.5;
+    w.stage->input().setLooks(looks);
+    Node& card = w.at("card");
+    if (c.drag) w.stage->input().startDrag(card);
+    DrawDecorations deco = w.stage->decorations();
+    EXPECT_EQ(paintOrder(w, deco), c.order);
+    if (deco.shadow) {
+      Rect b = card.screenBounds();
+      Rect s = graphicBox(deco.shadow->graphic());
+      EXPECT_EQ(s.x, b.x - 4);
+      EXPECT_EQ(s.w, b.w + 8);
+      std::vector<DrawItem> items;
+      buildDrawList(w.stage->stageNode(), items, deco);
+      // Lifted about its centre: 1.5 times its size, the same centre; its bounds stay its own.
+      Rect drawn = items.back().transform.mapRect(graphicBox(card.graphic()));
+      EXPECT_NEAR(drawn.w, b.w * 1.5, 1e-9);
+      EXPECT_NEAR(drawn.x + drawn.w / 2, b.x + b.w / 2, 1e-9);
+      EXPECT_EQ(card.screenBounds().w, b.w);
+    }
+  }
 }
 
 // ---- bounding-box overlap

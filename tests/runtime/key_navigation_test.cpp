@@ -77,8 +77,8 @@ TEST(KeyNavigation, EnterAndSpacePressTheFocusedButtonAndOtherKeysReachTheApplic
   w.stage->keyDown(keys::kBack);
   EXPECT_EQ(seen, (Lines{"app 13", "click b", "click b", "app 37", "app 4"}));
   EXPECT_EQ(w.stage->keyNavigation().describe(), "b");
-  w.stage->pointerDown({50, 40});  // a real press takes the focus away
-  w.stage->pointerUp({50, 40});
+  w.stage->input().down({50, 40});  // a real press takes the focus away
+  w.stage->input().up({50, 40});
   EXPECT_EQ(w.stage->keyNavigation().describe(), "none");
 }
 
@@ -154,12 +154,12 @@ struct CarryWorld : World {
     card.buttonMode = true;
     at("s1").dropSpot = at("s2").dropSpot = true;
     card.addListener(events::kMouseDown, {this, "down"}, [this](Event&) {
-      stage->startDrag(at("card"));
+      stage->input().startDrag(at("card"));
       log.push_back("press");
     });
     card.addListener(events::kMouseUp, {this, "up"}, [this](Event& e) {
       auto& p = static_cast<PointerEvent&>(e);
-      stage->stopDrag();
+      stage->input().stopDrag();
       log.push_back("release " + formatNumber(p.stageX) + "," + formatNumber(p.stageY));
     });
   }

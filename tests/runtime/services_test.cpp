@@ -43,20 +43,20 @@ TEST(Load, ALoadFillsItsNodeOnALaterTick) {
     auto holder = std::make_shared<Node>(*w.stage);
     w.root().addChild(holder);
     if (c.requestInTick) {
-      w.stage->nextTick([&] { w.stage->load(*holder, c.path); });
+      w.stage->clock().nextTick([&] { w.stage->loading().load(*holder, c.path); });
       w.ticks(1);
     } else {
-      w.stage->load(*holder, c.path);
+      w.stage->loading().load(*holder, c.path);
     }
     EXPECT_TRUE(std::holds_alternative<std::monostate>(holder->graphic()));  // never at once
-    w.stage->advanceTo(w.stage->nowMicros() + 1000);                         // timers alone do not finish it
+    w.stage->advanceTo(w.stage->clock().nowMicros() + 1000);                 // timers alone do not finish it
     EXPECT_TRUE(std::holds_alternative<std::monostate>(holder->graphic()));
     w.ticks(1);
     auto* g = std::get_if<AnimationGraphic>(&holder->graphic());
     EXPECT_EQ(g != nullptr, c.filled);
     if (g) {
       EXPECT_EQ(g->data, w.loader.files["m/baby1"]);
-      EXPECT_EQ(g->startTime, w.stage->now());  // it starts playing when it arrives
+      EXPECT_EQ(g->startTime, w.stage->clock().now());  // it starts playing when it arrives
       EXPECT_EQ(holder->screenBounds().w, 300);
       EXPECT_EQ(holder->screenBounds().h, 400);
       EXPECT_TRUE(w.platform.traces.empty());
@@ -89,11 +89,11 @@ TEST(Load, ACompletionFromAnotherThreadArrivesOnTheNextTick) {
   stage.start();
   auto holder = std::make_shared<Node>(stage);
   stage.root()->addChild(holder);
-  stage.load(*holder, "m/khab");
+  stage.loading().load(*holder, "m/khab");
   std::thread worker([&] { loader.pending(animation(10, 20), ""); });
   worker.join();
   EXPECT_TRUE(std::holds_alternative<std::monostate>(holder->graphic()));
-  stage.advanceTo(stage.nextTickMicros());
+  stage.advanceTo(stage.clock().nextTickMicros());
   EXPECT_TRUE(std::holds_alternative<AnimationGraphic>(holder->graphic()));
 }
 
@@ -103,7 +103,7 @@ TEST(Load, ANodeGoneBeforeTheCompletionIsLeftAlone) {
   w.loader.files["m/baby1"] = animation(300, 400);
   w.start();
   auto holder = std::make_shared<Node>(*w.stage);
-  w.stage->load(*holder, "m/baby1");
+  w.stage->loading().load(*holder, "m/baby1");
   holder.reset();
   w.ticks(1);
   EXPECT_TRUE(w.platform.traces.empty());
@@ -116,9 +116,9 @@ TEST(Random, UniformInZeroToOneAndReproducibleWithASeed) {
     World w;
     w.b.symbol("Root", 1);
     w.start();
-    if (seed) w.stage->seed(*seed);
+    if (seed) w.stage->random().seed(*seed);
     std::vector<double> out;
-    for (int i = 0; i < n; ++i) out.push_back(w.stage->random());
+    for (int i = 0; i < n; ++i) out.push_back(w.stage->random().next());
     return out;
   };
   auto many = draw(std::nullopt, 20000);

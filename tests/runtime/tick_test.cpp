@@ -22,16 +22,16 @@ TEST(Tick, ListenersAndOneShotsRunInRegistrationOrderBeforeClipsAdvance) {
   Script& s = w.script;
   s.take();
   Stage& st = *w.stage;
-  st.onTick({&w, "L1"}, [&] {
+  st.clock().onTick({&w, "L1"}, [&] {
     s.note("L1");
-    if (st.tickCount() == 1) {
-      st.onTick({&w, "L3"}, [&] { s.note("L3"); });  // made during a tick: from the next one
-      st.nextTick([&] { s.note("O3"); });
+    if (st.clock().tickCount() == 1) {
+      st.clock().onTick({&w, "L3"}, [&] { s.note("L3"); });  // made during a tick: from the next one
+      st.clock().nextTick([&] { s.note("O3"); });
     }
   });
-  st.nextTick([&] { s.note("O1"); });
-  st.onTick({&w, "L2"}, [&] { s.note("L2"); });
-  st.nextTick([&] { s.note("O2"); });
+  st.clock().nextTick([&] { s.note("O1"); });
+  st.clock().onTick({&w, "L2"}, [&] { s.note("L2"); });
+  st.clock().nextTick([&] { s.note("O2"); });
   w.ticks(1);
   EXPECT_EQ(s.take(), (Lines{"L1", "O1", "L2", "O2", "a frame 2", "a1 frame 2", "b frame 2"}));
   w.ticks(1);
@@ -47,19 +47,19 @@ TEST(Tick, AListenerRemovedBeforeItsTurnDoesNotRun) {
   const Case cases[] = {
       {"L1 removes L2",
        [](Stage& s, int& owner) {
-         s.offTick({&owner, "L2"});
+         s.clock().offTick({&owner, "L2"});
        },
        {"L1"},
        {"L1"}},
       {"L1 removes itself",
        [](Stage& s, int& owner) {
-         s.offTick({&owner, "L1"});
+         s.clock().offTick({&owner, "L1"});
        },
        {"L1", "L2"},
        {"L2"}},
       {"L1 registers L2 again",
        [](Stage& s, int& owner) {
-         EXPECT_FALSE(s.onTick({&owner, "L2"}, [] {}));
+         EXPECT_FALSE(s.clock().onTick({&owner, "L2"}, [] {}));
        },
        {"L1", "L2"},
        {"L1", "L2"}},
@@ -71,11 +71,11 @@ TEST(Tick, AListenerRemovedBeforeItsTurnDoesNotRun) {
     w.start();
     int owner = 0;
     Lines ran;
-    w.stage->onTick({&owner, "L1"}, [&] {
+    w.stage->clock().onTick({&owner, "L1"}, [&] {
       ran.push_back("L1");
-      if (w.stage->tickCount() == 1) c.during(*w.stage, owner);
+      if (w.stage->clock().tickCount() == 1) c.during(*w.stage, owner);
     });
-    w.stage->onTick({&owner, "L2"}, [&] { ran.push_back("L2"); });
+    w.stage->clock().onTick({&owner, "L2"}, [&] { ran.push_back("L2"); });
     w.ticks(1);
     EXPECT_EQ(ran, c.firstTick);
     ran.clear();
@@ -106,7 +106,7 @@ TEST(Tick, ClipsMadeDuringATickFirstAdvanceOnTheNext) {
     w.b.place("Root", "K", "k", 2, 2);
     w.start();
     w.root().stop();
-    w.stage->nextTick([&] { c.make(w); });
+    w.stage->clock().nextTick([&] { c.make(w); });
     w.ticks(1);
     EXPECT_EQ(w.clipAt("k").currentFrame(), 1);
     w.ticks(1);
@@ -185,16 +185,16 @@ TEST(Clock, AdvancingFiresTimersAndTicksInTimeOrderTimersFirstOnTies) {
   Lines record;
   Stage& s = *w.stage;
   auto stamp = [&](const char* what) {
-    record.push_back(std::string(what) + "@" + std::to_string(s.nowMicros()));
+    record.push_back(std::string(what) + "@" + std::to_string(s.clock().nowMicros()));
   };
-  s.onTick({&w, "tick"}, [&] { stamp("tick"); });
-  s.addTimer(0.05, [&] { stamp("A"); });
-  s.addTimer(0.1, [&] { stamp("B"); });
+  s.clock().onTick({&w, "tick"}, [&] { stamp("tick"); });
+  s.clock().addTimer(0.05, [&] { stamp("A"); });
+  s.clock().addTimer(0.1, [&] { stamp("B"); });
   s.advanceTo(250000);
   EXPECT_EQ(record, (Lines{"A@50000", "A@100000", "B@100000", "tick@100000", "A@150000", "A@200000",
                            "B@200000", "tick@200000", "A@250000"}));
-  EXPECT_EQ(s.nowMicros(), 250000);
-  EXPECT_EQ(s.tickCount(), 2u);
+  EXPECT_EQ(s.clock().nowMicros(), 250000);
+  EXPECT_EQ(s.clock().tickCount(), 2u);
 }
 
 TEST(Clock, TimersRepeatUntilCancelledAndStartFromTheMomentTheyAreAdded) {
@@ -206,13 +206,13 @@ TEST(Clock, TimersRepeatUntilCancelledAndStartFromTheMomentTheyAreAdded) {
   Lines record;
   uint64_t self = 0;
   int fired = 0;
-  self = s.addTimer(0.03, [&] {
-    record.push_back("self@" + std::to_string(s.nowMicros()));
-    if (++fired == 2) s.cancelTimer(self);
+  self = s.clock().addTimer(0.03, [&] {
+    record.push_back("self@" + std::to_string(s.clock().nowMicros()));
+    if (++fired == 2) s.clock().cancelTimer(self);
   });
-  s.addTimer(0.04, [&] {
-    if (s.nowMicros() == 40000) {
-      s.addTimer(0.015, [&] { record.push_back("late@" + std::to_string(s.nowMicros())); });
+  s.clock().addTimer(0.04, [&] {
+    if (s.clock().nowMicros() == 40000) {
+      s.clock().addTimer(0.015, [&] { record.push_back("late@" + std::to_string(s.clock().nowMicros())); });
     }
   });
   s.advanceTo(80000);
@@ -230,27 +230,27 @@ TEST(Tick, AStageWithNothingToTickSaysSoAndWhenItsNextTimerFalls) {
   EXPECT_TRUE(st.needsTicks()) << "k plays";
   clipAt(st, "k").stop();
   EXPECT_FALSE(st.needsTicks());
-  EXPECT_EQ(st.nextTimerMicros(), INT64_MAX);
+  EXPECT_EQ(st.clock().nextTimerMicros(), INT64_MAX);
 
   st.advanceTo(100000);
-  uint64_t id = st.addTimer(0.25, [] {});
-  EXPECT_EQ(st.nextTimerMicros(), 350000);
+  uint64_t id = st.clock().addTimer(0.25, [] {});
+  EXPECT_EQ(st.clock().nextTimerMicros(), 350000);
   EXPECT_FALSE(st.needsTicks()) << "a timer needs no tick";
-  st.cancelTimer(id);
+  st.clock().cancelTimer(id);
 
   int woken = 0;
-  st.setWake([&] { ++woken; });
-  st.postToMain([] {});
+  st.loading().setWake([&] { ++woken; });
+  st.loading().postToMain([] {});
   EXPECT_EQ(woken, 1);
   EXPECT_TRUE(st.needsTicks()) << "a completion waits for the next tick";
   w.ticks(1);
   EXPECT_FALSE(st.needsTicks());
-  st.nextTick([] {});
+  st.clock().nextTick([] {});
   EXPECT_TRUE(st.needsTicks()) << "a one-shot";
   w.ticks(1);
-  st.onTick({&w, "L"}, [] {});
+  st.clock().onTick({&w, "L"}, [] {});
   EXPECT_TRUE(st.needsTicks()) << "a listener";
-  st.offTick({&w, "L"});
+  st.clock().offTick({&w, "L"});
   clipAt(st, "k").play();
   EXPECT_TRUE(st.needsTicks());
 }

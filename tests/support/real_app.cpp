@@ -53,13 +53,13 @@ Clip& RealApp::clip(const std::string& dotted) {
 void RealApp::click(const std::string& dotted) {
   Node* n = &at(dotted);
   Point p = centreOf(*n);
-  Node* hit = stage->hitTarget(p);
+  Node* hit = stage->input().hitTarget(p);
   bool inside = false;
   for (Node* h = hit; h; h = h->parent()) inside = inside || h == n;
   if (!inside)
     throw std::runtime_error("a click on " + dotted + " reaches " + (hit ? hit->path() : "nothing"));
-  stage->pointerDown(p);
-  stage->pointerUp(p);
+  stage->input().down(p);
+  stage->input().up(p);
 }
 
 void RealApp::tick(int n) { tickStage(*stage, n); }

@@ -186,7 +186,7 @@ Clip& clipAt(Stage& stage, const std::string& dotted) {
 }
 
 void tickStage(Stage& stage, int n) {
-  for (int i = 0; i < n; ++i) stage.advanceTo(stage.nextTickMicros());
+  for (int i = 0; i < n; ++i) stage.advanceTo(stage.clock().nextTickMicros());
 }
 
 Point centreOf(const Node& node) {
@@ -196,8 +196,8 @@ Point centreOf(const Node& node) {
 
 void clickOn(Stage& stage, const std::string& dotted) {
   Point p = centreOf(nodeAt(stage, dotted));
-  stage.pointerDown(p);
-  stage.pointerUp(p);
+  stage.input().down(p);
+  stage.input().up(p);
 }
 
 Node& World::at(const std::string& dotted) { return nodeAt(*stage, dotted); }

@@ -213,18 +213,19 @@ TEST(BoardGame, TheZoneUnderADraggedItemLightsUp) {
   };
   auto lit = [&] {
     std::vector<int> zones;
+    const Node* spot = app.stage->input().decorations().spot;
     for (int z = 1; z <= Board::kItems; ++z) {
-      if (app.stage->spotHighlight(app.at("takhte." + Board::zoneName(z)))) zones.push_back(z);
+      if (spot && spot == &app.at("takhte." + Board::zoneName(z))) zones.push_back(z);
     }
     return zones;
   };
-  app.stage->pointerDown(centre("takhte.itemc3_mc"));
+  app.stage->input().down(centre("takhte.itemc3_mc"));
   EXPECT_EQ(lit(), std::vector<int>{}) << "still in the tray";
   for (int z : {5, 6, 9}) {
-    app.stage->pointerMove(centre("takhte." + Board::zoneName(z)));
+    app.stage->input().move(centre("takhte." + Board::zoneName(z)));
     EXPECT_EQ(lit(), std::vector<int>{z});
   }
-  app.stage->pointerUp(centre("takhte." + Board::zoneName(9)));
+  app.stage->input().up(centre("takhte." + Board::zoneName(9)));
   EXPECT_EQ(lit(), std::vector<int>{});
   for (int z = 1; z <= Board::kItems; ++z) EXPECT_FALSE(app.at("takhte." + Board::zoneName(z)).dropSpot);
 }

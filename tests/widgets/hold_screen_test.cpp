@@ -94,13 +94,13 @@ TEST(HoldScreen, NoPressOutsideAnOpenPopupOrOverlayChangesAnything) {
         for (Node* n = b; n; n = n->parent()) live = live || n->staysLive;
         // The popup's own buttons drawn over the page's are its, not the page's.
         bool itsOwn = false;
-        for (Node* n = app.stage->hitTarget(centre); n && n != thing; n = n->parent()) {
+        for (Node* n = app.stage->input().hitTarget(centre); n && n != thing; n = n->parent()) {
           itsOwn = itsOwn || (n->buttonMode && within(n, *thing));
         }
         if (live || itsOwn) continue;
         const std::string path = b->path();
-        app.stage->pointerDown(centre);
-        app.stage->pointerUp(centre);
+        app.stage->input().down(centre);
+        app.stage->input().up(centre);
         ++pressed;
         ASSERT_EQ(snapshot(app), before)
             << "page " << page << ": pressing " << path << " with " << o.path << " open changed something";

@@ -40,7 +40,7 @@ struct MascotWorld : WidgetWorld {
 
 TEST(MascotIdle, ThePickIsUniformOverTheFivePerformancesAndNothingElse) {
   MascotWorld w("lcd5copy_99");
-  w.stage->seed(20240611);
+  w.stage->random().seed(20240611);
   const std::vector<std::string> byNumber{"khab", "pelk2", "pelk1", "pelksabet", "teleskob"};
   std::map<std::string, int> counts;
   constexpr int kPicks = 10000;
@@ -65,7 +65,7 @@ TEST(MascotIdle, ThePickIsUniformOverTheFivePerformancesAndNothingElse) {
 TEST(MascotIdle, TheSameSeedPicksTheSameAndTheBirthPicksToo) {
   auto firstPicks = [](uint64_t seed) {
     MascotWorld w("lcd5copy_99");
-    w.stage->seed(seed);
+    w.stage->random().seed(seed);
     std::vector<int> picks;
     for (int i = 0; i < 20; ++i) {
       w.mascot().stopAt(2);
@@ -201,14 +201,14 @@ TEST(MascotIdle, ARunningMascotKeepsAConstantNumberOfNodes) {
   RecordingMixer mixer;
   FileAnimationLoader files(MORUR_CONTENT_DIR, false);
   Stage stage(lib, classes, platform, mixer, files);
-  stage.seed(3);
+  stage.random().seed(3);
   stage.start();
   Clip& m = *stage.root();
   const int loopFrame = *m.def().labelFrame("loop");
   std::vector<size_t> sizes;  // the mascot's size each time it starts its "loop" stretch
   int loadedFiles = 0;
   for (int t = 0; t < 100000; ++t) {
-    stage.advanceTo(stage.nextTickMicros());
+    stage.advanceTo(stage.clock().nextTickMicros());
     if (m.currentFrame() == loopFrame) sizes.push_back(subtreeSize(m));
     if (m.currentFrame() == 218 && m.field("mvKhab").node() &&
         std::holds_alternative<AnimationGraphic>(m.field("mvKhab").node()->graphic())) {

@@ -151,7 +151,7 @@ TEST(LessonChrome, MascotPagesLoadTheirFileIntoANewTopmostNodeThatLetsThePointer
     EXPECT_EQ(anim->data->height, 1280);
     // Clicks go through the mascot to whatever lies below it.
     for (const char* button : {"home", "alamt"}) {
-      Node* hit = app.stage->hitTarget(centreOf(*app.find(button)));
+      Node* hit = app.stage->input().hitTarget(centreOf(*app.find(button)));
       for (Node* h = hit; h; h = h->parent()) EXPECT_NE(h, &node) << button;
       EXPECT_TRUE(hit) << button;
     }
@@ -175,7 +175,7 @@ TEST(LessonChrome, LeavingAPageReleasesItsMascotAndShowingItAgainStartsANewOne) 
   app.tick();
   auto* anim = std::get_if<AnimationGraphic>(&app.mascots()[0]->graphic());
   ASSERT_TRUE(anim && anim->data);
-  EXPECT_EQ(anim->startTime, app.stage->now()) << "the new node plays its file from the beginning";
+  EXPECT_EQ(anim->startTime, app.stage->clock().now()) << "the new node plays its file from the beginning";
   // Back one page from 12: page 11 is the first "tarikh" page, with no mascot and no `ghabl` action.
   app.show(12);
   app.files().requests.clear();

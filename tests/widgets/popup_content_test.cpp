@@ -238,9 +238,9 @@ TEST(PopupContent, ATurnWithNoCardRightSaysNoneIsRight) {
   for (const auto& [card, slot] : wrong) {
     const Point from = centreOf(app.at(std::string("exercise.") + card));
     const Point to = centreOf(app.at(std::string("exercise.") + slot));
-    app.stage->pointerDown(from);
-    app.stage->pointerMove(to);
-    app.stage->pointerUp(to);
+    app.stage->input().down(from);
+    app.stage->input().move(to);
+    app.stage->input().up(to);
     app.tick(30);
   }
   app.click("exercise.submit");

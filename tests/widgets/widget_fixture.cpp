@@ -41,7 +41,7 @@ Stage& WidgetWorld::start(const std::string& rootId) {
   b.lib.rootSymbol = rootId;
   b.finish();
   mixer = std::make_unique<HeadlessMixer>(b.lib, nullptr);
-  mixer->setClock([this] { return stage ? stage->now() : 0.0; });
+  mixer->setClock([this] { return stage ? stage->clock().now() : 0.0; });
   stage = std::make_unique<Stage>(b.lib, classes, platform, *mixer, loader);
   stage->start();
   return *stage;

@@ -17,15 +17,15 @@ HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const 
     app_ = std::make_unique<App>(library_);
     stage_ = app_->createStage(platform_, mixer_, loader_);
   }
-  if (options.seed) stage_->seed(*options.seed);
+  if (options.seed) stage_->random().seed(*options.seed);
   // While the stage is being taken down (leaving notices may still reach the mixer) the clock
   // stands at its last update.
-  mixer_.setClock([this] { return stage_ ? stage_->now() : lastNow_; });
+  mixer_.setClock([this] { return stage_ ? stage_->clock().now() : lastNow_; });
 }
 
 HeadlessHost::~HeadlessHost() {
   loader_.shutdown();
-  lastNow_ = stage_->now();
+  lastNow_ = stage_->clock().now();
   stage_.reset();
 }
 

@@ -244,11 +244,12 @@ class Runner {
   }
 
   void ticks(long long n) {
-    for (long long i = 0; i < n && !ended(); ++i) stage().advanceTo(stage().nextTickMicros());
+    for (long long i = 0; i < n && !ended(); ++i) stage().advanceTo(stage().clock().nextTickMicros());
   }
   void waitFor(double seconds) {
-    int64_t target = stage().nowMicros() + std::llround(seconds * 1e6);
-    while (!ended() && stage().nextTickMicros() <= target) stage().advanceTo(stage().nextTickMicros());
+    int64_t target = stage().clock().nowMicros() + std::llround(seconds * 1e6);
+    while (!ended() && stage().clock().nextTickMicros() <= target)
+      stage().advanceTo(stage().clock().nextTickMicros());
     if (!ended()) stage().advanceTo(target);
   }
   void dispatchOnApplication(Event& e) { stage().application().dispatch(e); }
@@ -268,23 +269,23 @@ class Runner {
   }
   void click(const Tokens& t) {
     Point p = centre(t[1].text);
-    stage().pointerDown(p);
-    if (!ended()) stage().pointerUp(p);
+    stage().input().down(p);
+    if (!ended()) stage().input().up(p);
   }
-  void press(const Tokens& t) { stage().pointerDown(point(t)); }
-  void move(const Tokens& t) { stage().pointerMove(point(t)); }
-  void release(const Tokens&) { stage().pointerUp(stage().pointer()); }
+  void press(const Tokens& t) { stage().input().down(point(t)); }
+  void move(const Tokens& t) { stage().input().move(point(t)); }
+  void release(const Tokens&) { stage().input().up(stage().input().position()); }
   void drag(const Tokens& t) {
     Point from = centre(t[1].text), to = centre(t[2].text);
-    stage().pointerDown(from);
+    stage().input().down(from);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps && !ended(); ++i) {
       double f = double(i) / kSteps;
-      stage().pointerMove({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+      stage().input().move({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
     }
-    if (!ended()) stage().pointerUp(to);
+    if (!ended()) stage().input().up(to);
   }
-  void leave(const Tokens&) { stage().pointerLeave(); }
+  void leave(const Tokens&) { stage().input().leave(); }
   void key(const Tokens& t) {
     static const std::pair<const char*, int> kNames[] = {
         {"back", keys::kBack},          {"escape", keys::kBack}, {"tab", keys::kTab},
@@ -396,7 +397,7 @@ class Runner {
     say("errors " + (shown.empty() ? std::string("none") : oneLine(shown)));
   }
   void printSounds(const Tokens&, const std::string&) {
-    Value list(stage().mixer().playing());
+    Value list(stage().sound().mixer().playing());
     say("sounds " + list.describe());
   }
   void printVar(const Tokens& a, const std::string&) {

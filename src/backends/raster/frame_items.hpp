@@ -42,13 +42,13 @@ class FrameItems {
   template <class Raster, class Make>
   void prepare(Stage& stage, const Affine& view, Raster& rasterizer, Make&& make) {
     items_.clear();
-    buildDrawList(stage.stageNode(), items_);
+    buildDrawList(stage.stageNode(), items_, stage.decorations());
     ready_.clear();
     looks_.clear();
     cache_.beginFrame();
     moving_ = false;
     settling_ = false;
-    const double now = stage.now();
+    const double now = stage.clock().now();
     for (const DrawItem& item : items_) {
       const Affine toPx = item.transform.then(view);
       Ready r;

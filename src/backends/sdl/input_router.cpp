@@ -58,31 +58,31 @@ bool InputRouter::handle(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_)
         return false;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        stage_.pointerDown(fromWindow(e.button.x, e.button.y));
+        stage_.input().down(fromWindow(e.button.x, e.button.y));
       } else {
-        stage_.pointerUp(fromWindow(e.button.x, e.button.y));
+        stage_.input().up(fromWindow(e.button.x, e.button.y));
       }
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) return false;
-      stage_.pointerMove(fromWindow(e.motion.x, e.motion.y));
+      stage_.input().move(fromWindow(e.motion.x, e.motion.y));
       return true;
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerDown_) return false;
       fingerDown_ = true;
       finger_ = e.tfinger.fingerId;
-      stage_.pointerDown(fromTouch(e.tfinger.x, e.tfinger.y));
+      stage_.input().down(fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERMOTION:
       if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID)
         return false;
-      stage_.pointerMove(fromTouch(e.tfinger.x, e.tfinger.y));
+      stage_.input().move(fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_FINGERUP:
       if (!fingerDown_ || e.tfinger.fingerId != finger_ || e.tfinger.touchId == SDL_MOUSE_TOUCHID)
         return false;
       fingerDown_ = false;
-      stage_.pointerUp(fromTouch(e.tfinger.x, e.tfinger.y));
+      stage_.input().up(fromTouch(e.tfinger.x, e.tfinger.y));
       return true;
     case SDL_KEYDOWN: {
       if (e.key.repeat) return false;
@@ -92,7 +92,7 @@ bool InputRouter::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_LEAVE:
-          stage_.pointerLeave();
+          stage_.input().leave();
           return true;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

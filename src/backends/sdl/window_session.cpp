@@ -324,10 +324,10 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     s->stage_ = s->app_->createStage(*s->platform_, *s->mixer_, *s->loader_);
   }
   if (setup.options.seed != 0) {
-    s->stage_->seed(setup.options.seed);
+    s->stage_->random().seed(setup.options.seed);
   } else if (!setup.scripted) {
-    s->stage_->seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    SDL_GetPerformanceCounter());
+    s->stage_->random().seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                             SDL_GetPerformanceCounter());
   }
   s->rasterizer_ = std::make_unique<Rasterizer>(lib.dir, read, trace);
   if (s->renderer_) {
@@ -353,7 +353,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   // A completion posted by another thread wakes the sleeping loop.
   Uint32 wake = SDL_RegisterEvents(1);
   if (wake != Uint32(-1)) {
-    s->stage_->setWake([wake] {
+    s->stage_->loading().setWake([wake] {
       SDL_Event e{};
       e.type = wake;
       SDL_PushEvent(&e);
@@ -437,9 +437,9 @@ void WindowSession::followAnimations(bool moving) {
   // A playing animation shows a new frame on every tick.
   HandlerKey key{this, "window: animation frames"};
   if (moving) {
-    stage_->onTick(key, [this] { stage_->markDirty(); });
+    stage_->clock().onTick(key, [this] { stage_->markDirty(); });
   } else {
-    stage_->offTick(key);
+    stage_->clock().offTick(key);
   }
 }
 
@@ -574,7 +574,7 @@ void WindowSession::run(const std::function<bool()>& stopWhen) {
   const double perMicro = 1e6 / double(SDL_GetPerformanceFrequency());
   const Uint64 base = SDL_GetPerformanceCounter();
   const int64_t frame = 1000000 / std::max(1, library_->frameRate);
-  int64_t skipped = -stage_->nowMicros();  // real time goes on from where the stage's clock is
+  int64_t skipped = -stage_->clock().nowMicros();  // real time goes on from where the stage's clock is
   auto clock = [&] { return int64_t(double(SDL_GetPerformanceCounter() - base) * perMicro) - skipped; };
   const int64_t longestSleep = stopWhen ? 250000 : 1000000;
   while (!closed_ && !platform_->exited()) {
@@ -582,8 +582,8 @@ void WindowSession::run(const std::function<bool()>& stopWhen) {
     // Sleep until the next event, the next timer, or (while anything plays or listens) the next
     // tick; an unchanged screen with nothing playing costs nothing but a wake-up a second.
     int64_t start = clock();
-    int64_t due = std::min(stage_->nextTimerMicros(), start + longestSleep);
-    if (stage_->needsTicks()) due = std::min(due, stage_->nextTickMicros());
+    int64_t due = std::min(stage_->clock().nextTimerMicros(), start + longestSleep);
+    if (stage_->needsTicks()) due = std::min(due, stage_->clock().nextTickMicros());
     int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {
@@ -592,7 +592,7 @@ void WindowSession::run(const std::function<bool()>& stopWhen) {
     }
     if (closed_ || platform_->exited()) break;
     int64_t now = clock();
-    int64_t expected = std::max(stage_->nowMicros(), std::min(now, start + int64_t(ms) * 1000));
+    int64_t expected = std::max(stage_->clock().nowMicros(), std::min(now, start + int64_t(ms) * 1000));
     if (now - expected > 250000) {
       // A stall: the stage's clock takes up again one frame later instead of replaying it all.
       skipped += now - expected - frame;
@@ -605,7 +605,7 @@ void WindowSession::run(const std::function<bool()>& stopWhen) {
     if (stage_->dirty() && !platform_->exited()) stage_->requestRedraw();
   }
   platform_->trace("window: " + std::to_string(presented_) + " frames drawn in " +
-                   std::to_string(stage_->tickCount()) + " ticks");
+                   std::to_string(stage_->clock().tickCount()) + " ticks");
 }
 
 }  // namespace morur

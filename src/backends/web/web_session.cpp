@@ -73,10 +73,10 @@ WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, const std:
       loader_(library_->dir, false),
       app_(library_) {
   stage_ = app_.createStage(platform_, mixer_, loader_);
-  if (!scripted) stage_->seed(uint64_t(emscripten_get_now() * 1000));
-  mixer_.setClock([this] { return stage_ ? stage_->now() : lastNow_; });
+  if (!scripted) stage_->random().seed(uint64_t(emscripten_get_now() * 1000));
+  mixer_.setClock([this] { return stage_ ? stage_->clock().now() : lastNow_; });
   stage_->setRenderer([this] { paint(); });
-  stage_->onTick(HandlerKey{this, "web: animation frames"}, [this] {
+  stage_->clock().onTick(HandlerKey{this, "web: animation frames"}, [this] {
     if (animating_) stage_->markDirty();
   });
   stage_->start();
@@ -84,7 +84,7 @@ WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, const std:
 }
 
 WebSession::~WebSession() {
-  lastNow_ = stage_->now();
+  lastNow_ = stage_->clock().now();
   stage_.reset();
 }
 
@@ -110,8 +110,8 @@ void WebSession::advance(double micros) {
   if (platform_.exited()) return;
   // The page's clock stands still while the tab is hidden; a long gap is skipped, not replayed.
   int64_t now = int64_t(micros) - skipped_;
-  if (now - stage_->nowMicros() > 250000) {
-    skipped_ += now - stage_->nowMicros() - 1000000 / std::max(1, library_->frameRate);
+  if (now - stage_->clock().nowMicros() > 250000) {
+    skipped_ += now - stage_->clock().nowMicros() - 1000000 / std::max(1, library_->frameRate);
     now = int64_t(micros) - skipped_;
   }
   stage_->advanceTo(now);
@@ -122,16 +122,16 @@ void WebSession::pointer(web::PointerKind kind, double x, double y) {
   if (platform_.exited()) return;
   switch (kind) {
     case web::PointerKind::Down:
-      stage_->pointerDown({x, y});
+      stage_->input().down({x, y});
       break;
     case web::PointerKind::Move:
-      stage_->pointerMove({x, y});
+      stage_->input().move({x, y});
       break;
     case web::PointerKind::Up:
-      stage_->pointerUp({x, y});
+      stage_->input().up({x, y});
       break;
     case web::PointerKind::Leave:
-      stage_->pointerLeave();
+      stage_->input().leave();
       break;
   }
   if (stage_->dirty()) stage_->requestRedraw();
