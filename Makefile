@@ -54,7 +54,8 @@ web: configure-web
 
 # The browser build's figures beside the native ones they compare with, in one run
 # (docs/performance.md, "In the browser"): the native cold starts, software frames and peak memory
-# (under Xvfb where it exists), then the browser build in headless Chromium at 4x CPU.
+# (under Xvfb where it exists), then the browser build in headless Chromium at 4x CPU. WEB_BEFORE=DIR
+# measures an older browser build (its build-web) in the same run, visit for visit in turn.
 NATIVE_BESIDE_WEB := BM_ColdStartProcess|BM_PeakMemoryTwentyPages|BM_FrameSoftware
 bench-web: web configure
 	ninja -C $(BUILD_DIR) morur_bench
@@ -64,7 +65,7 @@ bench-web: web configure
 	else \
 	  SDL_AUDIODRIVER=dummy ./$(BUILD_DIR)/bench/morur_bench --benchmark_filter='$(NATIVE_BESIDE_WEB)'; \
 	fi
-	node bench/web_bench.js --web $(WEB_DIR) $(ARGS)
+	node bench/web_bench.js --web $(WEB_DIR) $(if $(WEB_BEFORE),--before $(WEB_BEFORE)) $(ARGS)
 
 serve: web
 	@scripts/serve-web $(WEB_DIR) $(PORT)

@@ -1,100 +1,157 @@
 #!/usr/bin/env node
-// The browser build's figures (make bench-web; docs/performance.md, "In the browser"):
-//  - transfer size of every file the page loads, by kind, raw and gzipped (gzip -9);
-//  - first visit to interactive and offline reload to interactive, in phone emulation (360x800,
-//    pixel ratio 3, touch) with the CPU throttled 4x: from the navigation's start to the app's first
-//    frame painted (the page takes input from then on);
-//  - a card dragged by touch on lesson 100 at 4x: the main thread's work per frame (pointer events,
-//    the app's tick and the paint, measured in the page), frames that missed 16 ms, and the CPU
-//    share of the drag: the app's work, and every main-thread task (DevTools task duration) over
-//    wall time;
-//  - the tab's memory after the drag: the JavaScript heap, the module's memory, the renderer
-//    process's resident memory;
-//  - the home page left alone for 10 s with the music on, not throttled: the CPU of the app's work,
-//    of the page's main thread, and of every process of this Chromium (all threads, from /proc).
-//   web_bench.js [--web BUILD_WEB] [--runs N]     (MORUR_BENCH_FRAMES=1: the drag's frames over 6 ms)
+// The browser build's figures (make bench-web; docs/performance.md, "In the browser"), in headless
+// Chromium with phone emulation (360x800, pixel ratio 3, touch), each visit in a fresh profile,
+// medians of --runs visits (default 5). With --before DIR an older build is measured in the same
+// run, visit for visit in turn with this one, so that the machine's load falls on both alike.
+//
+//   web_bench.js [--web BUILD_WEB] [--before OLD_BUILD_WEB] [--runs N]
+//
+// The build is served as a static host serves it: FILE.br when the browser accepts brotli and the
+// build has one beside the file, else, for text and module types, gzip made on the fly (level 6);
+// with an ETag, so that a copy the browser holds is revalidated (304) rather than sent again. The
+// bodies the server sends are what "bytes" counts.
+//
+// "Ready": from the navigation's start, the app's preloader finished (the home page shown), then
+// `page 135` given at once, until the first frame after which every picture of the exercise screen
+// is decoded and drawn (no raster of the screen still waiting).
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
+const http = require('http');
 const zlib = require('zlib');
 const { execSync } = require('child_process');
 const b = require('../tests/web/browser');
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 3;
+const arg = (name) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 ? process.argv[i + 1] : null;
+};
+const runs = Number(arg('--runs')) || 5;
 const median = (xs) => [...xs].sort((p, q) => p - q)[Math.floor(xs.length / 2)];
-const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+const EXERCISE = 135;
+const HOME = 152;
+const KIB = 1024;
 
-function transfer(dir) {
-  const kinds = { wasm: [], scripts: [], content: [], fonts: [], 'page, manifest, icons': [], 'sound fallbacks': [] };
-  const walk = (d) =>
-    fs.readdirSync(path.join(dir, d)).forEach((name) => {
-      const rel = d ? d + '/' + name : name;
-      if (fs.statSync(path.join(dir, rel)).isDirectory()) return walk(rel);
-      if (rel.startsWith('morur-headless') || rel.startsWith('node-') || rel.endsWith('.txt')) return;
-      let kind = null;
-      if (rel.endsWith('.wasm')) kind = 'wasm';
-      else if (rel.endsWith('.js')) kind = 'scripts';
-      else if (rel.endsWith('.data')) kind = 'content';
-      else if (rel.startsWith('fonts/')) kind = 'fonts';
-      else if (rel.startsWith('fallback/')) kind = 'sound fallbacks';
-      else if (/\.(html|webmanifest|png)$/.test(rel)) kind = 'page, manifest, icons';
-      if (kind) kinds[kind].push(rel);
-    });
-  walk('');
-  const rows = [];
-  for (const [kind, files] of Object.entries(kinds)) {
-    let raw = 0;
-    let gz = 0;
-    for (const f of files) {
-      const data = fs.readFileSync(path.join(dir, f));
-      raw += data.length;
-      gz += zlib.gzipSync(data, { level: 9 }).length;
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.mp3': 'audio/mpeg',
+  '.data': 'application/octet-stream',
+};
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.css', '.webmanifest', '.data', '.svg']);
+
+// Serves `dir` as a static host; counts the bytes of the bodies it sends.
+function host(dir) {
+  const gzipped = new Map();
+  let sent = 0;
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0].split('#')[0]);
+    const file = path.join(dir, url.endsWith('/') ? url + 'index.html' : url);
+    if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
     }
-    rows.push({ kind, files: files.length, raw, gz });
-  }
-  return rows;
+    // As a static host: a copy the browser already holds is answered with 304, without a body.
+    const stat = fs.statSync(file);
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    if (req.headers['if-none-match'] === tag) {
+      res.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' }).end();
+      return;
+    }
+    const ext = path.extname(file);
+    const accepts = String(req.headers['accept-encoding'] || '');
+    const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', Vary: 'Accept-Encoding', ETag: tag };
+    let body;
+    if (/\bbr\b/.test(accepts) && fs.existsSync(file + '.br')) {
+      body = fs.readFileSync(file + '.br');
+      headers['Content-Encoding'] = 'br';
+    } else if (/\bgzip\b/.test(accepts) && fs.existsSync(file + '.gz')) {
+      body = fs.readFileSync(file + '.gz');
+      headers['Content-Encoding'] = 'gzip';
+    } else if (/\bgzip\b/.test(accepts) && COMPRESSIBLE.has(ext)) {
+      if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 6 }));
+      body = gzipped.get(file);
+      headers['Content-Encoding'] = 'gzip';
+    } else {
+      body = fs.readFileSync(file);
+    }
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    sent += body.length;
+    res.end(body);
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        sent: () => sent,
+        close: () => new Promise((r) => server.close(r)),
+      }),
+    ),
+  );
 }
 
-async function throttled(browser) {
-  const page = await b.phone(browser);
-  const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await cdp.send('Performance.enable');
-  return { page, cdp };
-}
-
-const toInteractive = (page) =>
-  page.evaluate(() => new Promise((resolve) => {
-    const check = () => (document.body.classList.contains('ready') ? resolve(performance.getEntriesByName('morur: interactive')[0].startTime) : setTimeout(check, 5));
-    check();
-  }));
-
-// CPU seconds (user and system, all threads) of every process of the Chromium the bench started.
+// The processes of the Chromium the bench started: its own and every descendant (other Chromiums on
+// the machine, other tests' say, are left out).
 const TICK = Number(execSync('getconf CLK_TCK').toString()) || 100;
-function chromiumCpu() {
-  let ticks = 0;
-  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+let browserPid = 0;
+function stat(pid) {
+  const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  return text.slice(text.lastIndexOf(')') + 2).split(' ');
+}
+function chromiumPids() {
+  const children = new Map();
+  for (const p of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
     try {
-      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('morur-chromium-')) continue;
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
+      const ppid = stat(p)[1];
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(p);
     } catch {
       // The process ended meanwhile.
     }
   }
+  const out = [];
+  const todo = [String(browserPid)];
+  while (todo.length) {
+    const p = todo.pop();
+    out.push(p);
+    todo.push(...(children.get(p) || []));
+  }
+  return out;
+}
+// CPU seconds (user and system, all threads) of those processes; one that ended meanwhile keeps
+// what it was counted at (so a sum never goes back).
+const lastTicks = new Map();
+function chromiumCpu() {
+  for (const pid of chromiumPids()) {
+    try {
+      const fields = stat(pid);
+      lastTicks.set(pid, Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  let ticks = 0;
+  for (const t of lastTicks.values()) ticks += t;
   return ticks / TICK;
 }
 
-function rendererRss() {
+// The proportional set size of the tab's renderer process (the largest renderer of this browser).
+function rendererPss() {
   let best = 0;
-  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+  for (const pid of chromiumPids()) {
     try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!cmd.includes('chromium') || !cmd.includes('--type=renderer') || !cmd.includes('morur-chromium-')) continue;
-      const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (rss) best = Math.max(best, Number(rss[1]) * 1024);
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      const pss = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      if (pss) best = Math.max(best, Number(pss[1]) * KIB);
     } catch {
       // The process ended meanwhile.
     }
@@ -102,143 +159,226 @@ function rendererRss() {
   return best;
 }
 
+async function launch() {
+  const browser = await b.launch();
+  browserPid = browser.process().pid;
+  lastTicks.clear();
+  return browser;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function setup(browser, { cpu = 1, net = null } = {}) {
+  const page = await b.phone(browser);
+  const cdp = await page.createCDPSession();
+  if (cpu !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  if (net) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false,
+      latency: 40,
+      downloadThroughput: net / 8,
+      uploadThroughput: net / 8,
+    });
+  }
+  // Ready: the home page after the preloader, then page 135 at once, until its pictures are drawn.
+  await page.evaluateOnNewDocument((exercise, home) => {
+    // The page's test entry points: Module.morur in older builds (a global Module), else the test
+    // driver's morurTest.
+    window.benchApi = () => (window.Module && window.Module.morur) || window.morurTest;
+    const query = (line) => window.benchApi().runScript(line + '\n').output.trim();
+    const painterWaits = () => {
+      const p = window.benchApi().painter;
+      if (!p) return true;
+      if (typeof p.pending === 'function') return p.pending() > 0;
+      const images = p.images ? [...p.images.values()] : [];
+      return images.some((i) => i && !i.complete) || (p.late && p.late.length > 0);
+    };
+    window.benchReady = new Promise((resolve) => {
+      let asked = false;
+      let settled = false;
+      const frame = () => {
+        if (window.benchApi() && document.body.classList.contains('ready')) {
+          if (!asked && query('print page') === 'page ' + home) {
+            query('page ' + exercise);
+            asked = true;
+          } else if (asked && query('print page') === 'page ' + exercise) {
+            // The frame after the one where nothing waited: the pictures are on the screen.
+            if (settled) return resolve(performance.now());
+            settled = !painterWaits();
+          }
+        }
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+  }, EXERCISE, HOME);
+  return { page, cdp };
+}
+
+const ready = (page) => page.evaluate(() => window.benchReady);
+const query = (page, line) => page.evaluate((l) => window.benchApi().runScript(l + '\n').output.trim(), line);
+
+// The answer popup open (frame 2 or 3 of gavab), within 10 s.
+async function popupOpen(page) {
+  for (let until = Date.now() + 10000; Date.now() < until; await sleep(50)) {
+    if (/^frame gavab [23]$/.test(await query(page, 'print frame gavab'))) return;
+  }
+  throw new Error('the answer popup did not open');
+}
+
+// First paint (the first contentful paint: the splash, or the canvas), interactive, and the bytes
+// that arrived before the first paint (the page and each resource by its transfer size, the share
+// of one still arriving as its time says).
+async function firstPaint(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0, { timeout: 120000 });
+  await page.waitForFunction(() => document.body.classList.contains('ready'), { timeout: 120000 });
+  return page.evaluate(() => {
+    const paint = performance.getEntriesByName('first-contentful-paint')[0].startTime;
+    let bytes = 0;
+    for (const e of [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]) {
+      const size = e.transferSize || e.encodedBodySize || 0;
+      if (e.responseEnd <= paint) bytes += size;
+      else if (e.responseStart < paint) bytes += (size * (paint - e.responseStart)) / Math.max(1, e.responseEnd - e.responseStart);
+    }
+    const mark = performance.getEntriesByName('morur: interactive')[0];
+    return { paint, interactive: mark ? mark.startTime : window.Module.morur.interactiveAt, bytes };
+  });
+}
+
+async function controlled(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 20));
+  });
+}
+
+// A fresh browser on a fresh server of `dir`, a page set up with `options` (setup); `run(page,
+// server)` measures. Both are closed after (the server may be closed by `run` already).
+async function inBrowser(dir, options, run) {
+  const server = await host(dir);
+  const browser = await launch();
+  try {
+    const { page } = await setup(browser, options);
+    await run(page, server);
+  } finally {
+    await browser.close();
+    await server.close().catch(() => {});
+  }
+}
+
+// One visit of each kind for one build; figures in ms, s and bytes.
+async function visit(dir) {
+  const out = {};
+  // First visit, not throttled; the bytes of the whole first visit (the offline copy's too).
+  await inBrowser(dir, {}, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    out.first = await ready(page);
+    await controlled(page);
+    await sleep(500);
+    out.bytes = server.sent();
+  });
+  // First visit at 4x CPU, then the offline reload at 4x.
+  await inBrowser(dir, { cpu: 4 }, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    out.first4 = await ready(page);
+    await controlled(page);
+    await server.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    out.offline4 = await ready(page);
+    const p = await firstPaint(page);
+    out.offlinePaint4 = p.paint;
+    out.offlineInteractive4 = p.interactive;
+  });
+  // A slow line: 4 Mbit/s and 4x CPU.
+  await inBrowser(dir, { cpu: 4, net: 4e6 }, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+    const p = await firstPaint(page);
+    out.slowPaint = p.paint;
+    out.slowInteractive = p.interactive;
+    out.slowBytesBeforePaint = p.bytes;
+  });
+  // Page 135 at rest for 10 s with the music on; then a drag, its glide, submit and 2 s of the popup;
+  // then the renderer's memory.
+  await inBrowser(dir, {}, async (page, server) => {
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    await ready(page);
+    const music = await query(page, 'print sounds');
+    if (!music.includes('music:')) throw new Error('no music on page ' + EXERCISE + ': ' + music);
+    await sleep(2000); // the page's entrance settles
+    let cpu0 = chromiumCpu();
+    await sleep(10000);
+    out.rest = chromiumCpu() - cpu0;
+    const from = await page.evaluate(() => window.benchApi().centreOf('exercise.dovom1'));
+    const to = await page.evaluate(() => window.benchApi().centreOf('exercise.haftom1_target'));
+    const submit = await page.evaluate(() => window.benchApi().centreOf('exercise.submit'));
+    cpu0 = chromiumCpu();
+    await page.touchscreen.touchStart(from[0], from[1]);
+    for (let i = 1; i <= 30; i++) {
+      await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / 30, from[1] + ((to[1] - from[1]) * i) / 30);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    }
+    await page.touchscreen.touchEnd();
+    await sleep(600); // the glide onto the slot (or home)
+    await page.touchscreen.tap(submit[0], submit[1]);
+    await popupOpen(page);
+    await sleep(2000);
+    out.drag = chromiumCpu() - cpu0;
+    out.pss = rendererPss();
+  });
+  return out;
+}
+
+const ROWS = [
+  ['first visit to the exercise screen ready', 'first', 'ms'],
+  ['the same with the CPU throttled 4x', 'first4', 'ms'],
+  ['offline reload, 4x, ready', 'offline4', 'ms'],
+  ['CPU over 10 s at rest on page 135, music on, every Chromium process', 'rest', 's'],
+  ['CPU of a drag, glide, submit and 2 s of popup, every process', 'drag', 's'],
+  ['memory (Pss) of the tab\'s renderer process', 'pss', 'MiB'],
+  ['bytes of a first visit, compressed (offline copy included)', 'bytes', 'KiB'],
+  ['4 Mbit/s and 4x CPU: bytes before the first paint', 'slowBytesBeforePaint', 'KiB'],
+  ['4 Mbit/s and 4x CPU: first paint', 'slowPaint', 'ms'],
+  ['4 Mbit/s and 4x CPU: interactive', 'slowInteractive', 'ms'],
+  ['offline reload, 4x: first paint', 'offlinePaint4', 'ms'],
+  ['offline reload, 4x: interactive', 'offlineInteractive4', 'ms'],
+];
+
+function shown(v, unit) {
+  if (unit === 'ms') return v.toFixed(0) + ' ms';
+  if (unit === 's') return v.toFixed(2) + ' s';
+  if (unit === 'MiB') return (v / KIB / KIB).toFixed(0) + ' MiB';
+  return (v / KIB).toFixed(0) + ' KiB';
+}
+
 b.run('web bench', async () => {
-  const dir = b.webDir();
-  const sizes = transfer(dir);
-  const first = [];
-  const offline = [];
-  let drag;
-  let idle;
+  const builds = [['this build', b.webDir()]];
+  if (arg('--before')) builds.unshift(['before', path.resolve(arg('--before'))]);
+  for (const [, dir] of builds) {
+    if (!fs.existsSync(path.join(dir, 'sw.js'))) throw new Error(`no browser build in ${dir}`);
+  }
+  const figures = builds.map(() => []);
   for (let i = 0; i < runs; i++) {
-    const server = await b.serve(dir);
-    const browser = await b.launch();
-    try {
-      const { page, cdp } = await throttled(browser);
-      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-      first.push(await toInteractive(page));
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 20));
-      });
-      await server.close();
-      await page.setOfflineMode(true);
-      await page.reload({ waitUntil: 'domcontentloaded' });
-      offline.push(await toInteractive(page));
-      if (i === runs - 1) {
-        drag = await measureDrag(page, cdp);
-        idle = await measureIdle(page, cdp);
-      }
-    } finally {
-      await browser.close();
+    for (let k = 0; k < builds.length; k++) {
+      const f = await visit(builds[k][1]);
+      figures[k].push(f);
+      console.error(`run ${i + 1}/${runs}, ${builds[k][0]}: ${JSON.stringify(f)}`);
     }
   }
   const lines = [];
-  lines.push('transfer size (raw / gzip -9):');
-  let before = 0;
-  for (const r of sizes) {
-    lines.push(`  ${r.kind.padEnd(24)} ${String(r.files).padStart(2)} files  ${kb(r.raw).padStart(8)} / ${kb(r.gz).padStart(7)}`);
-    if (r.kind !== 'fonts' && r.kind !== 'sound fallbacks') before += r.gz;
+  lines.push(`Medians of ${runs} visits, each in a fresh profile; phone emulation (360x800, ratio 3, touch).`);
+  lines.push('Ready: the preloader finished (home page), page 135 given at once, until the frame after which');
+  lines.push('every picture of the exercise screen is decoded and drawn. Interactive: the app\'s first frame.');
+  lines.push('');
+  lines.push('| figure | ' + builds.map(([name]) => name).join(' | ') + (builds.length > 1 ? ' | ratio |' : ''));
+  lines.push('|---|' + builds.map(() => '---|').join('') + (builds.length > 1 ? '---|' : ''));
+  for (const [label, key, unit] of ROWS) {
+    const values = figures.map((fs) => median(fs.map((f) => f[key])));
+    const spread = figures.map((fs) => fs.map((f) => f[key]));
+    const cells = values.map((v, k) => `${shown(v, unit)} (${spread[k].map((x) => shown(x, unit).split(' ')[0]).join(', ')})`);
+    const ratio = builds.length > 1 && values[0] > 0 ? ` | ${(values[1] / values[0]).toFixed(2)} |` : '';
+    lines.push(`| ${label} | ${cells.join(' | ')}${ratio}`);
   }
-  lines.push(`  all before fonts (gzipped, without the sound fallbacks): ${kb(before)}`);
-  lines.push(`first visit to interactive, 4x CPU: median ${median(first).toFixed(0)} ms of ${first.map((x) => x.toFixed(0)).join(', ')}`);
-  lines.push(`offline reload to interactive, 4x CPU: median ${median(offline).toFixed(0)} ms of ${offline.map((x) => x.toFixed(0)).join(', ')}`);
-  lines.push(`drag at 4x CPU: ${drag.frames} frames, work per frame median ${drag.median.toFixed(2)} ms, worst ${drag.worst.toFixed(2)} ms, ${drag.over} over 16 ms; CPU: the app ${drag.appCpu.toFixed(0)}%, the page's main thread (the test driver's calls included) ${drag.cpu.toFixed(0)}% of the drag's wall time`);
-  lines.push(`drag, every process of the browser: ${drag.allCpu.toFixed(2)} s of CPU over ${drag.wall.toFixed(2)} s`);
-  lines.push(`home page idle 10 s, music on, not throttled: CPU the app ${idle.app.toFixed(2)} s, the page's main thread ${idle.main.toFixed(2)} s, every process of the browser ${idle.all.toFixed(2)} s`);
-  lines.push(`memory after the drag: JS heap ${kb(drag.heap)}, module memory ${kb(drag.wasm)}, renderer resident ${kb(drag.rss)}`);
   console.log(lines.join('\n'));
 });
-
-// One card dragged across the exercise by touch, one move per frame; the page measures the work
-// each animation frame does for the app.
-async function measureDrag(page, cdp) {
-  await page.evaluate((n) => morurTest.runScript(`page ${n}\n`), b.EXERCISE_PAGE);
-  await b.waitFor(page, 'print exists exercise.submit', 'exists exercise.submit yes');
-  await new Promise((r) => setTimeout(r, 1500)); // the page's entrance settles
-  await page.evaluate(() => {
-    window.frameWork = [];
-    let current = 0;
-    const wrap = (name) => {
-      const f = morurTest.instance[name];
-      morurTest.instance[name] = (...a) => {
-        const t = performance.now();
-        const r = f(...a);
-        current += performance.now() - t;
-        return r;
-      };
-    };
-    wrap('_morur_pointer');
-    wrap('_morur_advance');
-    const tick = () => {
-      if (current > 0) window.frameWork.push(current);
-      current = 0;
-      if (!window.stopFrames) requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
-  const from = await page.evaluate(() => morurTest.centreOf('exercise.dovom1'));
-  const to = await page.evaluate(() => morurTest.centreOf('exercise.davazdahom1_target'));
-  const before = await cdp.send('Performance.getMetrics');
-  const cpu0 = chromiumCpu();
-  const t0 = Date.now();
-  await page.touchscreen.touchStart(from[0], from[1]);
-  const steps = 60;
-  for (let i = 1; i <= steps; i++) {
-    await page.touchscreen.touchMove(from[0] + ((to[0] - from[0]) * i) / steps, from[1] + ((to[1] - from[1]) * i) / steps);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-  }
-  await page.touchscreen.touchEnd();
-  const wall = (Date.now() - t0) / 1000;
-  const allCpu = chromiumCpu() - cpu0;
-  const after = await cdp.send('Performance.getMetrics');
-  const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
-  const work = await page.evaluate(() => {
-    window.stopFrames = true;
-    return window.frameWork;
-  });
-  const mem = await page.evaluate(() => ({ wasm: morurTest.instance.HEAP8.length }));
-  if (process.env.MORUR_BENCH_FRAMES) console.log(work.map((w, i) => i + ':' + w.toFixed(1)).filter((x) => Number(x.split(':')[1]) > 6).join(' '));
-  return {
-    frames: work.length,
-    median: median(work),
-    worst: Math.max(...work),
-    over: work.filter((w) => w > 16).length,
-    cpu: ((metric(after, 'TaskDuration') - metric(before, 'TaskDuration')) / wall) * 100,
-    appCpu: (work.reduce((sum, w) => sum + w, 0) / 1000 / wall) * 100,
-    allCpu,
-    wall,
-    heap: metric(after, 'JSHeapUsedSize'),
-    wasm: mem.wasm,
-    rss: rendererRss(),
-  };
-}
-
-// The home page with the music on (the equalizer of the sound switch moving), nobody touching it,
-// for 10 s without throttling: the app's work (its calls, measured in the page), the main thread's
-// tasks, and the CPU of every process of the browser.
-async function measureIdle(page, cdp) {
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await page.evaluate(() => morurTest.runScript('page 152\n'));
-  await b.waitFor(page, 'print page', 'page 152');
-  const music = await b.query(page, 'print sounds');
-  if (!music.includes('music:')) throw new Error('no music on the home page: ' + music);
-  await new Promise((r) => setTimeout(r, 2000)); // the page's entrance settles
-  await page.evaluate(() => {
-    window.appWork = 0;
-    const f = morurTest.instance._morur_advance;
-    morurTest.instance._morur_advance = (...a) => {
-      const t = performance.now();
-      const r = f(...a);
-      window.appWork += performance.now() - t;
-      return r;
-    };
-  });
-  const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
-  const before = await cdp.send('Performance.getMetrics');
-  const cpu0 = chromiumCpu();
-  await new Promise((r) => setTimeout(r, 10000));
-  const all = chromiumCpu() - cpu0;
-  const after = await cdp.send('Performance.getMetrics');
-  const app = (await page.evaluate(() => window.appWork)) / 1000;
-  return { app, main: metric(after, 'TaskDuration') - metric(before, 'TaskDuration'), all };
-}

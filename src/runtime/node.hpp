@@ -73,6 +73,11 @@ class Node : public std::enable_shared_from_this<Node> {
   // and the pointer reaches nothing outside it but a node that stays live (the sound switch).
   bool modal = false;
   bool staysLive = false;
+  // How many times a second the motion of this subtree's playing clips needs to be seen, at most
+  // (0: at every frame tick). A decoration that moves on its own while nothing else happens (the
+  // sound switch's equalizer) sets it, so that a resting screen wakes the host less often; the
+  // ticks themselves all run, only later and together (Stage::nextDueMicros).
+  int drawRate = 0;
 
   Affine localTransform() const { return Affine::fromParts(x, y, scaleX, scaleY, rotation); }
   Affine worldTransform() const;

@@ -90,16 +90,49 @@ void Stage::advanceTo(int64_t t) {
   clock_.advanceTo(t, [this] { tick(); });
 }
 
-static bool anyPlaying(Node& n) {
-  if (Clip* c = n.asClip(); c && c->isPlaying()) return true;
+// Whether anything of n's subtree is drawn: a visible node with a graphic.
+static bool drawsAnything(Node& n) {
+  if (!n.visible) return false;
+  if (!std::holds_alternative<std::monostate>(n.graphic())) return true;
   for (const auto& child : n.children()) {
-    if (anyPlaying(*child)) return true;
+    if (drawsAnything(*child)) return true;
   }
   return false;
 }
 
-bool Stage::needsTicks() const {
-  return clock_.hasTickCallbacks() || loading_.pending() || anyPlaying(*stageNode_);
+// How often the playing clips of n's subtree need the host: 0 at every tick, R times a second (the
+// fastest of their rates), -1 when none moves. `rate` is the draw rate n inherits. A playing clip
+// that draws nothing (hidden, or only a carrier of music) is never seen move: its frames only need
+// to run not long after they fall due.
+static int playingRate(Node& n, int rate) {
+  if (n.drawRate > 0) rate = rate > 0 ? std::min(rate, n.drawRate) : n.drawRate;
+  int fastest = -1;
+  // A clip of one frame that plays stays where it is.
+  if (Clip* c = n.asClip(); c && c->isPlaying() && c->totalFrames() > 1) {
+    fastest = rate > 0 ? rate : drawsAnything(n) ? 0 : Stage::kUnseenClipRate;
+  }
+  for (const auto& child : n.children()) {
+    if (fastest == 0) break;
+    int r = playingRate(*child, rate);
+    if (r >= 0) fastest = fastest < 0 ? r : (r == 0 || fastest == 0 ? 0 : std::max(fastest, r));
+  }
+  return fastest;
+}
+
+int64_t Stage::nextDueMicros() const {
+  int64_t due = clock_.nextTimerMicros();
+  int rate = clock_.hasTickCallbacks() || loading_.pending() ? 0 : playingRate(*stageNode_, 0);
+  if (rate < 0) return due;
+  int64_t tick = clock_.nextTickMicros();
+  if (rate > 0) {
+    // The first tick at or after the next step of the rate.
+    int64_t step = 1000000 / rate;
+    int64_t boundary = (clock_.nowMicros() / step + 1) * step;
+    int64_t fps = std::max(1, lib_.frameRate);
+    int64_t k = (boundary * fps + 999999) / 1000000;
+    tick = std::max(tick, k * 1000000 / fps);
+  }
+  return std::min(due, tick);
 }
 
 // ---- keys and the frame

@@ -76,10 +76,16 @@ class Stage {
   // Moves the clock forward to `t` (microseconds), firing timers and ticks as they fall due, in time
   // order (a timer due at the same moment as a tick fires first).
   void advanceTo(int64_t t);
-  // Whether a tick would do anything: tick listeners or one-shots, completions waiting, or a
-  // playing clip on the screen. When not, a backend on real time may sleep until the next timer
-  // or event instead of ticking (the ticks it then runs at once change nothing).
-  bool needsTicks() const;
+  // When the stage next has something to do or to show (INT64_MAX: nothing until an event comes):
+  // the next timer, and the next tick while a tick listener, a one-shot, a completion or a playing
+  // clip of more than one frame on the screen waits for it. A playing clip under a node with a
+  // `drawRate`, and one that draws nothing (hidden, or a carrier of music, kUnseenClipRate), waits
+  // only for the first tick at or after the next step of that rate (steps counted from the clock's
+  // zero), so a screen where only such clips move is woken that many times a second. A host on
+  // real time sleeps until then and runs the ticks that fell due at once (advanceTo): what the app
+  // does is the same, only seen less often.
+  int64_t nextDueMicros() const;
+  static constexpr int kUnseenClipRate = 15;
 
   // ---- keys: the navigation keys move the focus or a carried node (KeyNavigation); every other
   // key, and a navigation key it does not use now, goes to the application object as "keyDown".

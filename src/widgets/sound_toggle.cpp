@@ -12,6 +12,7 @@ SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const RoleSettings&
 }
 
 void SoundToggle::frameAction(int frame) {
+  clip("equalizer").drawRate = kEqualizerDrawRate;
   if (frame == kOnFrame) {
     stop();
     child("seda1").onClick(this, "turnOff", [this] { turnOff(); });

@@ -22,6 +22,9 @@ class SoundToggle : public Clip {
 
   static constexpr int kOnFrame = 1;
   static constexpr int kOffFrame = 2;
+  // The equalizer's bars move while the music plays and nothing else happens: seen 15 times a
+  // second they still read as moving, and a resting screen is drawn half as often as at 30.
+  static constexpr int kEqualizerDrawRate = 15;
 
   // `settings`: offStopsAll (true: the off click ends with stop all sounds).
   SoundToggle(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);

@@ -219,40 +219,61 @@ TEST(Clock, TimersRepeatUntilCancelledAndStartFromTheMomentTheyAreAdded) {
   EXPECT_EQ(record, (Lines{"self@30000", "late@55000", "self@60000", "late@70000"}));
 }
 
-TEST(Tick, AStageWithNothingToTickSaysSoAndWhenItsNextTimerFalls) {
+TEST(Tick, AStageSaysWhenItNextHasSomethingDue) {
   World w;
   w.b.symbol("Root", 1);
   w.b.symbol("K", 3, "Scripted");
+  w.b.box("K", 10, 10);
   w.b.place("Root", "K", "k", 1, 1);
   w.start();
   Stage& st = *w.stage;
+  Clock& clock = st.clock();
   clipAt(st, "root").stop();
-  EXPECT_TRUE(st.needsTicks()) << "k plays";
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros()) << "k plays";
   clipAt(st, "k").stop();
-  EXPECT_FALSE(st.needsTicks());
-  EXPECT_EQ(st.clock().nextTimerMicros(), INT64_MAX);
+  EXPECT_EQ(st.nextDueMicros(), INT64_MAX) << "nothing plays, listens or waits";
 
   st.advanceTo(100000);
-  uint64_t id = st.clock().addTimer(0.25, [] {});
-  EXPECT_EQ(st.clock().nextTimerMicros(), 350000);
-  EXPECT_FALSE(st.needsTicks()) << "a timer needs no tick";
-  st.clock().cancelTimer(id);
+  uint64_t id = clock.addTimer(0.25, [] {});
+  EXPECT_EQ(st.nextDueMicros(), 350000) << "a timer needs no tick";
+  clock.cancelTimer(id);
 
   int woken = 0;
   st.loading().setWake([&] { ++woken; });
   st.loading().postToMain([] {});
   EXPECT_EQ(woken, 1);
-  EXPECT_TRUE(st.needsTicks()) << "a completion waits for the next tick";
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros()) << "a completion waits for the next tick";
   w.ticks(1);
-  EXPECT_FALSE(st.needsTicks());
-  st.clock().nextTick([] {});
-  EXPECT_TRUE(st.needsTicks()) << "a one-shot";
+  EXPECT_EQ(st.nextDueMicros(), INT64_MAX);
+  clock.nextTick([] {});
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros()) << "a one-shot";
   w.ticks(1);
-  st.clock().onTick({&w, "L"}, [] {});
-  EXPECT_TRUE(st.needsTicks()) << "a listener";
-  st.clock().offTick({&w, "L"});
+  clock.onTick({&w, "L"}, [] {});
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros()) << "a listener";
+  clock.offTick({&w, "L"});
+
+  // A clip under a node with a draw rate of 15 at 30 ticks a second: every other tick, on the
+  // rate's steps; a listener or another playing clip brings back every tick.
+  clipAt(st, "k").drawRate = 15;
   clipAt(st, "k").play();
-  EXPECT_TRUE(st.needsTicks());
+  std::vector<int64_t> due;
+  for (int i = 0; i < 4; ++i) {
+    due.push_back(st.nextDueMicros());
+    st.advanceTo(due.back());
+  }
+  EXPECT_EQ(due, (std::vector<int64_t>{200000, 266666, 333333, 400000})) << "from 166666, the clock's";
+  EXPECT_EQ(st.nextDueMicros(), 466666);
+  id = clock.addTimer(0.01, [] {});
+  EXPECT_EQ(st.nextDueMicros(), 410000) << "a timer before the step";
+  clock.cancelTimer(id);
+  clock.onTick({&w, "L"}, [] {});
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros());
+  clock.offTick({&w, "L"});
+  clipAt(st, "k").drawRate = 0;
+  clipAt(st, "k").visible = false;
+  EXPECT_EQ(st.nextDueMicros(), 466666) << "a hidden clip is never seen move";
+  clipAt(st, "k").visible = true;
+  EXPECT_EQ(st.nextDueMicros(), clock.nextTickMicros());
 }
 
 }  // namespace

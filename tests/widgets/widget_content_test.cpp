@@ -64,6 +64,25 @@ TEST(WidgetContent, ThePlacementsKeepTheirPromises) {
   EXPECT_EQ(top->name, "wh");
 }
 
+// At rest on the exercise page 135 a host on real time is woken only for the equalizer's steps,
+// 15 times a second (the music's clip draws nothing); with the sound off, for nothing at all.
+TEST(WidgetContent, AnExercisePageAtRestIsDueOnlyForTheEqualizer) {
+  RealApp app;
+  app.show(135);
+  app.tick(90);  // the page's entrance settles
+  Stage& st = *app.stage;
+  int64_t second = st.clock().nowMicros() + 1000000;
+  int wakes = 0;
+  while (st.nextDueMicros() <= second) {
+    st.advanceTo(st.nextDueMicros());
+    ++wakes;
+  }
+  EXPECT_EQ(wakes, 15);
+  app.click("seda.seda1");
+  app.tick(2);
+  EXPECT_EQ(st.nextDueMicros(), INT64_MAX) << "sound off: the equalizer and the music stand still";
+}
+
 TEST(WidgetContent, TheMascotsFilesAreAnimationsOfTheMascotsSize) {
   for (const char* stem : {"khab", "Teleskob", "Gerye"}) {
     SCOPED_TRACE(stem);

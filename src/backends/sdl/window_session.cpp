@@ -579,11 +579,11 @@ void WindowSession::run(const std::function<bool()>& stopWhen) {
   const int64_t longestSleep = stopWhen ? 250000 : 1000000;
   while (!closed_ && !platform_->exited()) {
     if (stopWhen && stopWhen()) return;
-    // Sleep until the next event, the next timer, or (while anything plays or listens) the next
-    // tick; an unchanged screen with nothing playing costs nothing but a wake-up a second.
+    // Sleep until the next event or until the stage has something due (a timer; a tick while
+    // anything plays or listens, less often where only decorations move); an unchanged screen with
+    // nothing playing costs nothing but a wake-up now and then.
     int64_t start = clock();
-    int64_t due = std::min(stage_->clock().nextTimerMicros(), start + longestSleep);
-    if (stage_->needsTicks()) due = std::min(due, stage_->clock().nextTickMicros());
+    int64_t due = std::min(stage_->nextDueMicros(), start + longestSleep);
     int ms = int(std::clamp<int64_t>((due - start + 999) / 1000, 0, 1000));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {

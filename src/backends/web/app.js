@@ -1,5 +1,7 @@
-// The page around the WebAssembly app: starts the module once the fonts are there, runs its clock on
-// animation frames, and turns the browser's events into the app's:
+// The page around the WebAssembly app: streams the module (compiled while it arrives) and the
+// content, counting their bytes for the splash's bar and the app's preloader (arrival.js), starts
+// the module once they and the fonts are there, runs its clock on animation frames only while the
+// app has something due, and turns the browser's events into the app's:
 //  - mouse, touch and pen are one pointer (the primary one; the left button of a mouse);
 //  - the app's screens are the history's entries, named in the URL's hash (history.js): the
 //    browser's Back (the phone's back gesture too) goes back one, as Escape does; on ARM, where the
@@ -17,6 +19,7 @@ import createMorur from './morur.js';
 import { AudioPlayer } from './audio.js';
 import { Painter } from './painter.js';
 import { readBoundary } from './boundary.js';
+import { Arrival, showProgress } from './arrival.js';
 import { ScreenHistory } from './history.js';
 
 const canvas = document.getElementById('stage');
@@ -99,27 +102,48 @@ function enter(fn) {
   } catch (e) {
     fail('morur: the app failed: ' + (e && e.stack ? e.stack : e));
   }
+  // What the call did may have made something due sooner (a glide, a timer, a new page).
+  schedule();
 }
 
 function repaint() {
   enter(() => instance._morur_repaint());
 }
 
-// One animation-frame loop at a time (a hidden page pauses it; showing it again resumes it).
+// The frame loop runs only while the app has something due (morur_next_due): an animation frame
+// when it falls due within one, a timer to wake up a frame before it when it is further away, and
+// nothing at all while the app rests, until an event comes. A hidden page pauses it; showing it
+// again resumes it. One request at a time.
+const FRAME_MS = 1000 / 60;
 let scheduled = false;
+let wakeTimer = null;
+let dueAt = -1; // the page's clock (ms) the waiting request is for
 function schedule() {
-  if (!scheduled && running && !scripted) {
+  if (scheduled || !running || scripted || document.visibilityState === 'hidden') return;
+  const due = instance._morur_next_due();
+  if (wakeTimer !== null) {
+    clearTimeout(wakeTimer);
+    wakeTimer = null;
+  }
+  if (due < 0) return;
+  dueAt = due / 1000;
+  const wait = dueAt - performance.now();
+  if (wait <= FRAME_MS) {
     scheduled = true;
     requestAnimationFrame(frame);
+  } else {
+    wakeTimer = setTimeout(() => {
+      wakeTimer = null;
+      schedule();
+    }, wait - FRAME_MS);
   }
 }
 
 function frame() {
   scheduled = false;
   if (!running || scripted) return;
-  // The next frame is asked for first: nothing this one raises can stop the loop unseen.
-  schedule();
-  enter(() => instance._morur_advance(performance.now() * 1000));
+  // The frame was asked for within one frame of the moment due: it shows that moment.
+  enter(() => instance._morur_advance(Math.max(performance.now(), dueAt) * 1000));
 }
 
 async function holdWakeLock() {
@@ -245,8 +269,9 @@ function listen() {
         const [depth, name] = instance.UTF8ToString(instance._morur_screen()).split(' ');
         return { depth: Number(depth), name };
       },
-      back: () => instance._morur_key(names().keys.back),
-      open: (name) => instance.ccall('morur_open', 'number', ['string'], [name]),
+      // Through enter, as every call: a fault is the app's, and what Back starts is scheduled.
+      back: () => enter(() => instance._morur_key(names().keys.back)),
+      open: (name) => enter(() => instance.ccall('morur_open', 'number', ['string'], [name])),
     });
   }
   keepPortrait();
@@ -278,6 +303,8 @@ function started(width, height, ok) {
   }
   painter.setStage(width, height);
   running = true;
+  // The start page's bar goes on from the splash's: the bytes that came of what the page streamed.
+  enter(() => instance._morur_bytes(arrival.loaded, arrival.total));
   repaint();
   // The first frame is painted and input is taken from now on (the benchmark reads this mark).
   performance.mark('morur: interactive');
@@ -287,10 +314,27 @@ function started(width, height, ok) {
 
 if (driver) driver.attach({ instance, canvas, painter: () => painter, audio: () => audio, readFile, FS_ROOT });
 
-createMorur(instance).catch((e) => {
+// The module and the content stream in side by side, their bytes counted; the module is compiled
+// while it arrives, and made once the content is here too (it takes the package as it is).
+const arrival = new Arrival(showProgress);
+const compiled = arrival.module('morur.wasm');
+instance.instantiateWasm = (imports, receive) => {
+  compiled
+    .then((module) => WebAssembly.instantiate(module, imports).then((made) => receive(made, module)))
+    .catch((e) => didNotStart(e));
+  return {};
+};
+function didNotStart(e) {
   console.error('morur: the module did not start: ' + e);
   document.body.classList.add('failed');
-});
+}
+arrival
+  .bytes('morur.data')
+  .then((data) => {
+    instance.getPreloadedPackage = () => data;
+    return createMorur(instance);
+  })
+  .catch(didNotStart);
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn('morur: no offline copy: ' + e));

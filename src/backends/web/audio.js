@@ -3,7 +3,8 @@
 // time (a second one remembers where the first one stood); stop-all silences the sounds and pauses
 // the music until its clip plays again. A file the browser cannot decode (OGG Vorbis in an older
 // Safari) is replaced by the fallback made from it when the app was built (fallback/NAME.mp3).
-// The context starts on the first touch or click, as browsers ask.
+// The context starts on the first touch or click, as browsers ask, and is suspended while nothing
+// plays (no sound, no music audible), so that a silent page costs the audio thread nothing.
 export class AudioPlayer {
   constructor(readFile) {
     this.readFile = readFile;
@@ -12,6 +13,7 @@ export class AudioPlayer {
     this.sounds = new Set(); // sources playing now
     this.tracks = new Map(); // owner -> { file, position, source, startedAt, wanted }
     this.current = null; // the owner whose music is audible
+    this.unlocked = false; // a touch or click let the context make sound
   }
 
   context() {
@@ -26,7 +28,20 @@ export class AudioPlayer {
   // Called on a user gesture: lets the context make sound.
   unlock() {
     const ctx = this.context();
-    if (ctx && ctx.state === 'suspended') ctx.resume();
+    if (!ctx) return;
+    this.unlocked = true;
+    if (ctx.state === 'suspended') ctx.resume();
+    this.settle();
+  }
+
+  // The context runs while something plays or is about to, and is suspended otherwise.
+  settle() {
+    const ctx = this.ctx;
+    if (!ctx || !this.unlocked || ctx.state === 'closed') return;
+    let busy = this.sounds.size > 0;
+    for (const t of this.tracks.values()) busy = busy || !!t.source;
+    if (busy && ctx.state === 'suspended') ctx.resume();
+    else if (!busy && ctx.state === 'running') ctx.suspend();
   }
 
   static fallbackName(file) {
@@ -65,8 +80,12 @@ export class AudioPlayer {
       const src = this.ctx.createBufferSource();
       src.buffer = buffer;
       src.connect(this.ctx.destination);
-      src.onended = () => this.sounds.delete(src);
+      src.onended = () => {
+        this.sounds.delete(src);
+        this.settle();
+      };
       this.sounds.add(src);
+      this.settle();
       src.start();
     });
   }
@@ -92,10 +111,12 @@ export class AudioPlayer {
     const t = this.tracks.get(owner);
     if (!t || t.source) return;
     t.source = 'starting';
+    this.settle();
     this.decode(t.file).then((buffer) => {
       if (t.source !== 'starting') return;
       if (!buffer || !t.wanted || this.current !== owner) {
         t.source = null;
+        this.settle();
         return;
       }
       const src = this.ctx.createBufferSource();
@@ -118,6 +139,7 @@ export class AudioPlayer {
     }
     t.source = null;
     if (this.current === owner) this.current = null;
+    this.settle();
   }
 
   // The music audible now (a source playing), by file: what the page's checks compare with the app.
@@ -134,5 +156,6 @@ export class AudioPlayer {
     for (const src of this.sounds) src.stop();
     this.sounds.clear();
     for (const owner of this.tracks.keys()) this.pause(owner);
+    this.settle();
   }
 }

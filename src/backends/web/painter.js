@@ -7,8 +7,9 @@
 // last frame, and each frame draws again only inside the region, the background and every item
 // meeting it, in order. Texts are laid out by text_layout.js; SVG pictures are drawn by the browser
 // from the content's bytes; animations are played by lottie-web on a canvas of their own (the
-// player's script, loaded before the page's modules, is the one name the page takes from the
-// window: `lottie`).
+// player's script is loaded when the first animation is drawn, and is the one name the page takes
+// from the window: `lottie`). What a raster was made from (a text's layout, a decoded picture, an
+// animation's player) is kept only while a raster made from it is drawn.
 import { layout as layOutText } from './text_layout.js';
 
 export class Painter {
@@ -23,6 +24,9 @@ export class Painter {
     this.nextRaster = 1;
     this.layouts = new Map(); // a text graphic's JSON -> its layout
     this.players = new Map(); // animation file -> { player, canvas } or null when it does not play
+    this.uses = new Map(); // what rasters were made from ('text' JSON, picture or animation file) -> how many are kept
+    this.unused = new Set(); // of those, the ones whose last raster was dropped in this frame
+    this.lottieState = null; // lottie-web's script: 'loading', 'failed', or null (not asked for, or run)
     this.images = new Map(); // picture file -> HTMLImageElement (loaded or loading) or null
     this.measurer = document.createElement('canvas').getContext('2d');
     this.metricsCache = new Map();
@@ -86,19 +90,80 @@ export class Painter {
     if (r === undefined) return [0, 0, 0, 0, 0, 2];
     if (!r.canvas) return [0, 0, 0, 0, 0, 0];
     const id = this.nextRaster++;
+    r.source = g.kind === 'text' ? 'text ' + json : g.kind === 'picture' ? 'picture ' + g.file : g.kind === 'animation' ? 'animation ' + g.path : null;
+    if (r.source) this.uses.set(r.source, (this.uses.get(r.source) || 0) + 1);
     this.rasters.set(id, r);
     return [id, r.ox, r.oy, r.canvas.width, r.canvas.height, 1];
   }
 
-  // The module no longer draws raster `id`.
+  // The module no longer draws raster `id`. What no kept raster is made from any more is let go
+  // once the frame is painted (a raster made again in the same frame, at another density or for
+  // the next page, keeps it).
   drop(id) {
+    const r = this.rasters.get(id);
     this.rasters.delete(id);
+    if (!r || !r.source) return;
+    this.uses.set(r.source, this.uses.get(r.source) - 1);
+    if (this.uses.get(r.source) <= 0) this.unused.add(r.source);
   }
 
-  // How many frames the animation in `file` has (0: it does not play here).
+  release() {
+    for (const source of this.unused) {
+      if (this.uses.get(source) > 0) continue;
+      this.uses.delete(source);
+      const [kind, ...rest] = source.split(' ');
+      const key = rest.join(' ');
+      if (kind === 'text') {
+        this.layouts.delete(key);
+      } else if (kind === 'picture') {
+        const img = this.images.get(key);
+        if (img) URL.revokeObjectURL(img.src);
+        this.images.delete(key);
+      } else if (this.players.get(key)) {
+        this.players.get(key).player.destroy();
+        this.players.delete(key);
+      }
+    }
+    this.unused.clear();
+  }
+
+  // How many frames the animation in `file` has (0: it does not play here), as its player counts
+  // them (out point less in point), read from the file without the player.
   animationFrames(file) {
-    const a = this.player(file);
-    return a ? Math.max(1, Math.floor(a.player.totalFrames)) : 0;
+    const data = this.animationData(file);
+    return data ? Math.max(1, Math.floor(data.op - data.ip)) : 0;
+  }
+
+  animationData(file) {
+    const bytes = this.readFile(file);
+    if (!bytes) return null;
+    try {
+      const data = JSON.parse(new TextDecoder().decode(bytes));
+      return Number.isFinite(data.op - data.ip) ? data : null;
+    } catch (e) {
+      console.warn('morur: animation ' + file + ' does not play: ' + e);
+      return null;
+    }
+  }
+
+  // lottie-web, loaded when first asked for: the player's global, or undefined while its script
+  // loads (a frame is asked for when it has), or null when it did not load.
+  lottiePlayer() {
+    if (globalThis.lottie) return globalThis.lottie;
+    if (this.lottieState === 'failed') return null;
+    if (this.lottieState !== 'loading') {
+      this.lottieState = 'loading';
+      const script = document.createElement('script');
+      script.src = 'lottie.min.js';
+      script.onload = () => this.repaint();
+      script.onerror = () => {
+        this.lottieState = 'failed';
+        console.warn('morur: the animation player did not load');
+        this.repaint();
+      };
+      document.head.appendChild(script);
+    }
+    return undefined;
   }
 
   // A text's raster: the lines' extent, with the box, and a margin for glyphs that reach past their
@@ -158,11 +223,12 @@ export class Painter {
     this.fullNext = false;
     if (full) {
       this.draw(this.ctx, items, null);
-      return;
+    } else {
+      const areas = [];
+      for (let i = 0; i + 4 <= rects.length; i += 4) areas.push([rects[i], rects[i + 1], rects[i + 2], rects[i + 3]]);
+      if (areas.length) this.draw(this.ctx, items, areas);
     }
-    const areas = [];
-    for (let i = 0; i + 4 <= rects.length; i += 4) areas.push([rects[i], rects[i + 1], rects[i + 2], rects[i + 3]]);
-    if (areas.length) this.draw(this.ctx, items, areas);
+    this.release();
   }
 
   // Draws the items of a frame that meet `areas` (canvas pixel rectangles; null: the whole canvas)
@@ -306,10 +372,17 @@ export class Painter {
     return img;
   }
 
-  // Decodes the pictures in `files` (paths below the content); resolves when all are ready.
+  // Decodes the pictures in `files` (paths below the content) and keeps them from then on, and
+  // loads the animation player; resolves when all are ready (tests show every screen at once).
   preload(files) {
-    return Promise.all(
-      files.map((f) => {
+    for (const f of files) this.uses.set('picture ' + f, Infinity);
+    const player = new Promise((resolve) => {
+      const wait = () => (this.lottiePlayer() === undefined ? setTimeout(wait, 10) : resolve());
+      wait();
+    });
+    return Promise.all([
+      player,
+      ...files.map((f) => {
         const img = this.image(f);
         if (!img || img.complete) return null;
         return new Promise((resolve) => {
@@ -317,20 +390,22 @@ export class Painter {
           img.addEventListener('error', resolve);
         });
       }),
-    );
+    ]);
   }
 
-  // The player of the animation in `file`, made once, or null when it does not play.
+  // The player of the animation in `file`, made once, null when it does not play, undefined while
+  // lottie-web loads.
   player(file) {
     if (this.players.has(file)) return this.players.get(file);
+    const lottie = this.lottiePlayer();
+    if (lottie === undefined) return undefined;
     this.players.set(file, null);
-    const bytes = this.readFile(file);
-    if (!bytes || typeof globalThis.lottie === 'undefined') return null;
+    const data = lottie && this.animationData(file);
+    if (!data) return null;
     try {
-      const data = JSON.parse(new TextDecoder().decode(bytes));
       const canvas = document.createElement('canvas');
       const ctx = canvas.getContext('2d');
-      const player = globalThis.lottie.loadAnimation({
+      const player = lottie.loadAnimation({
         renderer: 'canvas',
         loop: false,
         autoplay: false,
@@ -349,6 +424,7 @@ export class Painter {
   rasteriseAnimation(g, density, frame) {
     const a = this.player(g.path);
     const [x, y, w, h] = g.box;
+    if (a === undefined) return undefined; // drawn once the player has loaded (it asks for a frame then)
     if (!a || !(w > 0 && h > 0)) return { canvas: null };
     const pw = Math.max(1, Math.round(w * density));
     const ph = Math.max(1, Math.round(h * density));

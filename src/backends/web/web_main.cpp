@@ -92,6 +92,11 @@ EMSCRIPTEN_KEEPALIVE int morur_open(const char* name) {
   enter([&](morur::WebSession& s) { opened = s.openScreen(name) ? 1 : 0; });
   return opened;
 }
+EMSCRIPTEN_KEEPALIVE void morur_bytes(double loaded, double total) {
+  enter([&](morur::WebSession& s) { s.arrived(loaded, total); });
+}
+// When the page next has to call morur_advance (its clock, microseconds), -1: not before an event.
+EMSCRIPTEN_KEEPALIVE double morur_next_due() { return session ? session->nextDue() : -1; }
 // The names of the numbers the page and the module exchange (web_boundary.hpp), as JSON.
 EMSCRIPTEN_KEEPALIVE const char* morur_boundary() {
   static const std::string json = morur::web::boundaryJson();

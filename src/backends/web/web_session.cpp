@@ -76,9 +76,6 @@ WebSession::WebSession(std::shared_ptr<const ContentLibrary> library, const std:
   if (!scripted) stage_->random().seed(uint64_t(emscripten_get_now() * 1000));
   mixer_.setClock([this] { return stage_ ? stage_->clock().now() : lastNow_; });
   stage_->setRenderer([this] { paint(); });
-  stage_->clock().onTick(HandlerKey{this, "web: animation frames"}, [this] {
-    if (animating_) stage_->markDirty();
-  });
   stage_->start();
   stage_->requestRedraw();
 }
@@ -88,7 +85,24 @@ WebSession::~WebSession() {
   stage_.reset();
 }
 
-void WebSession::paint() { animating_ = painter_.paint(*stage_); }
+void WebSession::paint() { followAnimations(painter_.paint(*stage_)); }
+
+void WebSession::followAnimations(bool moving) {
+  if (moving == animating_) return;
+  animating_ = moving;
+  HandlerKey key{this, "web: animation frames"};
+  if (moving) {
+    stage_->clock().onTick(key, [this] { stage_->markDirty(); });
+  } else {
+    stage_->clock().offTick(key);
+  }
+}
+
+double WebSession::nextDue() const {
+  if (platform_.exited()) return -1;
+  int64_t due = stage_->nextDueMicros();
+  return due == INT64_MAX ? -1 : double(due + skipped_);
+}
 
 void WebSession::repaint() { stage_->requestRedraw(); }
 

@@ -26,20 +26,24 @@ namespace morur {
 class WebPlatform : public Platform {
  public:
   WebPlatform(std::string architecture, double contentBytes)
-      : arch_(std::move(architecture)), bytes_(contentBytes) {}
+      : arch_(std::move(architecture)), arrived_(contentBytes, contentBytes) {}
   std::string architecture() const override { return arch_; }
   void keepAwake() override;
   void exitApp() override;
-  double contentBytesTotal() override { return override_ ? override_->second : bytes_; }
-  double contentBytesLoaded() override { return override_ ? override_->first : bytes_; }
+  double contentBytesTotal() override { return (override_ ? *override_ : arrived_).second; }
+  double contentBytesLoaded() override { return (override_ ? *override_ : arrived_).first; }
+  // The counts a script gives (`bytes`), or none: the real ones again.
   void setBytes(std::optional<std::pair<double, double>> loadedTotal) { override_ = loadedTotal; }
+  // The real counts: what the page has received of the files it streams (the module and the
+  // content); until it says, the content's own size, all of it loaded.
+  void setArrived(double loaded, double total) { arrived_ = {loaded, total}; }
   void debugLog(const std::string& line) override;
   void trace(const std::string& line) override;
   bool exited() const { return exited_; }
 
  private:
   std::string arch_;
-  double bytes_;
+  std::pair<double, double> arrived_;
   std::optional<std::pair<double, double>> override_;
   bool exited_ = false;
 };
@@ -82,6 +86,11 @@ class WebSession : public ScenarioHost {
   void setActive(bool active);
   // Paints the frame now (the canvas was resized or its contents lost).
   void repaint();
+  // When the page's clock (microseconds) next has to call advance: -1 while nothing is due until
+  // the next event. The page's frame loop rests until then.
+  double nextDue() const;
+  // The bytes the page has received of the files it streams, for the preloader.
+  void arrived(double loaded, double total) { platform_.setArrived(loaded, total); }
   // Runs scenario lines; gives what they print, then the errors, then "status N".
   std::string runScript(const std::string& lines);
 
@@ -94,6 +103,8 @@ class WebSession : public ScenarioHost {
 
  private:
   void paint();
+  // While an animation on the screen is still moving, every tick paints.
+  void followAnimations(bool moving);
   std::shared_ptr<const ContentLibrary> library_;
   WebPlatform platform_;
   WebMixer mixer_;
