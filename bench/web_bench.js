@@ -4,7 +4,8 @@
 // medians of --runs visits (default 5). With --before DIR an older build is measured in the same
 // run, visit for visit in turn with this one, so that the machine's load falls on both alike.
 //
-//   web_bench.js [--web BUILD_WEB] [--before OLD_BUILD_WEB] [--runs N]
+//   web_bench.js [--web BUILD_WEB] [--before OLD_BUILD_WEB | --layer-off] [--runs N]
+// (--layer-off: the same build with its semantics layer switched off, as the first column)
 //
 // The build is served as a static host serves it: FILE.br when the browser accepts brotli and the
 // build has one beside the file, else, for text and module types, gzip made on the fly (level 6);
@@ -268,7 +269,9 @@ async function inBrowser(dir, options, run) {
 }
 
 // One visit of each kind for one build; figures in ms, s and bytes.
-async function visit(dir) {
+// `layerOff`: the semantics layer is switched off before the rest and the drag (--layer-off), so
+// one run shows what the layer costs.
+async function visit(dir, layerOff = false) {
   const out = {};
   // First visit, not throttled; the bytes of the whole first visit (the offline copy's too).
   await inBrowser(dir, {}, async (page, server) => {
@@ -304,6 +307,7 @@ async function visit(dir) {
   await inBrowser(dir, {}, async (page, server) => {
     await page.goto(server.url, { waitUntil: 'domcontentloaded' });
     await ready(page);
+    if (layerOff) await page.evaluate(() => window.benchApi().instance._morur_semantics_enable(0));
     const music = await query(page, 'print sounds');
     if (!music.includes('music:')) throw new Error('no music on page ' + EXERCISE + ': ' + music);
     await sleep(2000); // the page's entrance settles
@@ -355,13 +359,15 @@ function shown(v, unit) {
 b.run('web bench', async () => {
   const builds = [['this build', b.webDir()]];
   if (arg('--before')) builds.unshift(['before', path.resolve(arg('--before'))]);
+  // The same build with its semantics layer off, as the column before (what the layer costs).
+  if (process.argv.includes('--layer-off')) builds.unshift(['layer off', b.webDir(), true]);
   for (const [, dir] of builds) {
     if (!fs.existsSync(path.join(dir, 'sw.js'))) throw new Error(`no browser build in ${dir}`);
   }
   const figures = builds.map(() => []);
   for (let i = 0; i < runs; i++) {
     for (let k = 0; k < builds.length; k++) {
-      const f = await visit(builds[k][1]);
+      const f = await visit(builds[k][1], builds[k][2]);
       figures[k].push(f);
       console.error(`run ${i + 1}/${runs}, ${builds[k][0]}: ${JSON.stringify(f)}`);
     }

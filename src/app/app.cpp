@@ -9,6 +9,7 @@
 #include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
+#include "runtime/label_check.hpp"
 #include "widgets/overlays.hpp"
 #include "widgets/popups.hpp"
 #include "widgets/widgets.hpp"
@@ -94,6 +95,8 @@ ContentChecks App::contentChecks() {
   const Services services{navigation, noBook};
   registerAppClasses(registry, services);
   checks.knownClasses = registry.names();
+  // Every button, switch and picture the pupil reaches has a name a screen reader says.
+  checks.custom.push_back(checkLabels);
   checks.derivedTables.push_back(PageBook::deriver());
   // The content's table of classes: each row's role must be one the app has.
   checks.derivedTables.push_back([roles = registry.roleNames()](const std::map<std::string, DataTable>& given,

@@ -95,6 +95,7 @@ void Drag::init() {
   el->setField("xpos", el->x);
   el->setField("ypos", el->y);
   el->buttonMode = true;
+  el->draggable = true;
   visible = false;
   if (Exercise* e = exerciseOf(*this)) {
     Exercise::Card card;

@@ -19,6 +19,7 @@ Clip::Clip(Stage& stage, const SymbolDef& def) : Node(stage), def_(&def) {
   graphic_ = def.graphic;
   fields_ = def.fields;
   buttonMode = def.buttonMode;
+  meaning = def.meaning;
 }
 
 std::string Clip::currentLabel() const {
@@ -118,6 +119,7 @@ void Clip::buildFrame(int f, std::vector<std::shared_ptr<Clip>>& made,
       node->mouseEnabled = false;
     }
     node->name_ = pl.name;
+    if (pl.meaning.any()) node->meaning = node->meaning.with(pl.meaning);
     applyKey(*node, pl.at(f));
     node->visible = pl.visible;
     if (pl.mouseEnabled) {

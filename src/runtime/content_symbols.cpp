@@ -10,10 +10,11 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const std::vector<std::string> kSymbolKeys = {"class",  "frames", "labels", "graphic", "children",
-                                              "sounds", "music",  "fields", "button"};
-const std::vector<std::string> kPlacementKeys = {"symbol", "name", "frames",   "at",      "scale", "rotation",
-                                                 "alpha",  "keys", "settings", "visible", "input"};
+const std::vector<std::string> kSymbolKeys = {"class", "frames", "labels", "graphic", "children", "sounds",
+                                              "music", "fields", "button", "label",   "role",     "on"};
+const std::vector<std::string> kPlacementKeys = {"symbol",   "name",  "frames", "at",       "scale",
+                                                 "rotation", "alpha", "keys",   "settings", "visible",
+                                                 "input",    "label", "role",   "on"};
 const std::vector<std::string> kKeyframeKeys = {"frame", "at", "scale", "rotation", "alpha", "tween"};
 const std::vector<std::string> kTransformKeys = {"at", "scale", "rotation", "alpha"};
 
@@ -381,6 +382,41 @@ bool takePlacement(const Placement& p, const Spot& spot, Budget& budget) {
   return true;
 }
 
+// The keys "label", "role" and "on" of a symbol or a child: what a screen reader says of it.
+void readMeaning(const Json& obj, const Spot& spot, Meaning& m) {
+  if (obj.contains("label")) {
+    if (auto t = readString(obj["label"], spot.key("label"))) m.label = *t;
+  }
+  if (obj.contains("role")) {
+    static const std::vector<std::pair<std::string, Meaning::Role>> roles = {
+        {"heading", Meaning::Role::Heading},
+        {"list", Meaning::Role::List},
+        {"switch", Meaning::Role::Switch}};
+    if (auto t = readString(obj["role"], spot.key("role"))) {
+      auto it = std::find_if(roles.begin(), roles.end(), [&](const auto& r) { return r.first == *t; });
+      if (it == roles.end()) {
+        spot.key("role").error("expected one of \"heading\", \"list\", \"switch\", found text \"" + *t +
+                               "\"");
+      } else {
+        m.role = it->second;
+      }
+    }
+  }
+  if (obj.contains("on")) {
+    const Json& v = obj["on"];
+    Spot at = spot.key("on");
+    if (m.role != Meaning::Role::Switch) {
+      at.error("\"on\" says when a switch is on; this one has no \"role\": \"switch\"");
+    } else if (v.is_boolean()) {
+      m.on = v.get<bool>();
+    } else if (v.is_number()) {
+      if (auto f = readInt(v, at, 1, kMaxSymbolFrames)) m.onFrame = *f;
+    } else {
+      at.error("expected true, false or the frame on which the switch is on, found " + describe(v));
+    }
+  }
+}
+
 // Reads one child of `parent`. nullopt when it is not even recognisable as a child.
 std::optional<Placement> readPlacement(const Json& obj, const Spot& spot, const SymbolDef& parent,
                                        SymbolReader& reader, size_t index, size_t row) {
@@ -434,6 +470,7 @@ std::optional<Placement> readPlacement(const Json& obj, const Spot& spot, const 
   if (obj.contains("input")) {
     if (auto b = readBool(obj["input"], spot.key("input"))) p.mouseEnabled = *b;
   }
+  readMeaning(obj, spot, p.meaning);
   if (!takePlacement(p, spot, reader.budget)) return std::nullopt;
   p.where = spot.file + ": symbol " + parent.id + ", child " + std::to_string(index + 1) +
             (row ? ", row " + std::to_string(row) : "") + (p.name.empty() ? "" : " (\"" + p.name + "\")");
@@ -612,6 +649,7 @@ std::shared_ptr<SymbolDef> readSymbol(const std::string& id, const Json& obj, co
   if (obj.contains("fields")) readSettings(obj["fields"], spot.key("fields"), def->fields);
   optionalField(obj, "button", spot, def->buttonMode,
                 [](const Json& v, const Spot& s) { return readBool(v, s); });
+  readMeaning(obj, spot, def->meaning);
   checkNames(*def, spots);
   def->index();
   reader.placementSpots[def.get()] = std::move(spots);

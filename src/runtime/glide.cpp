@@ -15,6 +15,7 @@ std::shared_ptr<Glide> Glide::start(Stage& stage, Node& node, GlideProperty prop
   g->duration_ = duration;
   g->startMicros_ = stage.clock().nowMicros();
   g->finished_ = std::move(finished);
+  ++node.gliding;
   // The timer owns the glide; cancelling it from the last update is safe because the stage holds a
   // firing timer until its callback returns.
   g->timer_ = stage.clock().addTimer(1.0 / std::max(1.0, updatesPerSecond), [g] { g->update(); });
@@ -35,6 +36,8 @@ void Glide::update() {
   }
   if (u < 1.0) return;
   done_ = true;
+  if (auto n = node_.lock()) --n->gliding;
+  stage_->markDirty();  // a node come to rest is news to the semantics tree, even where it stood
   auto keep = shared_from_this();
   stage_->clock().cancelTimer(timer_);
   if (finished_) stage_->guard("glide finished", finished_);

@@ -5,28 +5,9 @@
 
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
+#include "runtime/tree_queries.hpp"
 
 namespace morur {
-
-namespace {
-
-Point centreOf(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-
-bool isWithin(const Node* n, const Node& top) {
-  for (; n; n = n->parent()) {
-    if (n == &top) return true;
-  }
-  return false;
-}
-
-bool shownAlongPath(const Node& n) {
-  for (const Node* p = &n; p; p = p->parent()) {
-    if (!p->visible) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 KeyNavigation::KeyNavigation(Stage& stage) : stage_(stage) {}
 
@@ -170,6 +151,13 @@ std::string KeyNavigation::describe() const {
   if (Node* over = carriedOver()) return over->path();
   if (Node* f = focused()) return f->path();
   return "none";
+}
+
+void KeyNavigation::focusOn(Node& n) {
+  auto list = focusable();
+  if (std::find(list.begin(), list.end(), &n) == list.end()) return;
+  focus_ = n.weak_from_this();
+  refreshRing();
 }
 
 void KeyNavigation::pointerPressed() {

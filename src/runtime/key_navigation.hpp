@@ -59,6 +59,15 @@ class KeyNavigation {
   void setRingLook(const ShapeGraphic& look) { ringLook_ = look; }
   // Puts the ring on the focused node (or hides it); the stage calls this before each render.
   void refreshRing();
+  // Gives the focus to `n` (a screen reader moved its own focus there); nothing when the focus
+  // could not stop on it now.
+  void focusOn(Node& n);
+
+  // The order the focus and a screen reader go through `nodes`: rows top to bottom, and within a
+  // row in the reading direction.
+  std::vector<Node*> inReadingOrder(std::vector<Node*> nodes) const;
+  // Whether the pointer could reach `n` at its centre now, on the screen (a focus stop must be).
+  bool reachable(const Node& n) const;
 
  private:
   void moveFocus(int step);
@@ -66,11 +75,9 @@ class KeyNavigation {
   void moveCarried(int step);
   void dropCarried(bool back);
   Rect screen() const;  // the stage's rect in screen coordinates
-  bool reachable(const Node& n) const;
   bool isOpen(const Node& modal) const;
   // Keeps the held focus in step with the modal nodes that opened or closed since the last look.
   void followModals();
-  std::vector<Node*> inReadingOrder(std::vector<Node*> nodes) const;
 
   Stage& stage_;
   std::weak_ptr<Node> focus_;

@@ -14,6 +14,7 @@
 #include "runtime/event.hpp"
 #include "runtime/geometry.hpp"
 #include "runtime/graphic.hpp"
+#include "runtime/meaning.hpp"
 #include "runtime/value.hpp"
 
 namespace morur {
@@ -78,6 +79,9 @@ class Node : public std::enable_shared_from_this<Node> {
   // sound switch's equalizer) sets it, so that a resting screen wakes the host less often; the
   // ticks themselves all run, only later and together (Stage::nextDueMicros).
   int drawRate = 0;
+  bool draggable = false;  // a card: a press picks it up (the semantics tree calls it one)
+  Meaning meaning;         // its label and role from content (runtime/semantics.hpp)
+  int gliding = 0;         // glides under way on it (a moving card is not said to lie anywhere yet)
 
   Affine localTransform() const { return Affine::fromParts(x, y, scaleX, scaleY, rotation); }
   Affine worldTransform() const;

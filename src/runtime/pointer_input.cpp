@@ -59,18 +59,31 @@ Node* PointerInput::hitTarget(Point p) const {
 
 void PointerInput::down(Point p, bool fromKeys) {
   if (!fromKeys) stage_.keyNavigation().pointerPressed();
+  if (!fromKeys && stage_.taps().secondTap(p)) return;
   position_ = p;
   Node* t = hitTarget(p);
   pressed_ = t ? t->weak_from_this() : std::weak_ptr<Node>();
+  Node* before = dragged();
   if (t) {
     PointerEvent e(events::kMouseDown, p.x, p.y);
     t->dispatch(e);
   }
+  stage_.taps().pressed(p, fromKeys, before);
+}
+
+void PointerInput::activate(Node& n) {
+  auto keep = n.shared_from_this();
+  Rect b = n.screenBounds();
+  Point c{b.x + b.w / 2, b.y + b.h / 2};
+  down(c);
+  up(c);
+  if (n.onStage()) stage_.keyNavigation().focusOn(n);
 }
 
 void PointerInput::move(Point p) {
   position_ = p;
-  if (auto d = dragged_.lock(); d && d->parent()) {
+  stage_.taps().moved(p);
+  if (auto d = dragged_.lock(); d && d->parent() && !stage_.taps().held()) {
     Point local = d->parent()->worldTransform().inverted().apply(p);
     d->setPosition(local.x + dragOffset_.x, local.y + dragOffset_.y);
   }
@@ -80,6 +93,11 @@ void PointerInput::move(Point p) {
 }
 
 void PointerInput::up(Point p) {
+  if (stage_.taps().takesRelease(p)) {
+    position_ = p;
+    pressed_.reset();
+    return;
+  }
   position_ = p;
   Node* t = hitTarget(p);
   auto pressed = pressed_.lock();
@@ -95,6 +113,7 @@ void PointerInput::up(Point p) {
 }
 
 void PointerInput::leave() {
+  if (stage_.taps().held()) return;  // a card lifted by a tap waits for the next tap, not the pointer
   PointerEvent e(events::kMouseLeave, position_.x, position_.y, false);
   stage_.stageNode().dispatch(e);
 }

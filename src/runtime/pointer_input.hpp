@@ -40,6 +40,9 @@ class PointerInput {
   void up(Point p);
   // The pointer left the window: the stage node hears it.
   void leave();
+  // A screen reader's activation of `n`: a press and a release at its centre, as a tap (so a card
+  // is lifted and a drop spot takes the card lifted before); the keyboard focus stays on it.
+  void activate(Node& n);
   Point position() const { return position_; }
   // The node that takes a pointer event at p (nullptr: none).
   Node* hitTarget(Point p) const;

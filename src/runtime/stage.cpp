@@ -138,6 +138,10 @@ int64_t Stage::nextDueMicros() const {
 // ---- keys and the frame
 
 void Stage::keyDown(int code) {
+  if (code == keys::kBack && taps_.held()) {  // Escape puts a card lifted by a tap back
+    guard("putting back", [&] { taps_.putBack(); });
+    return;
+  }
   bool used = false;
   guard("key navigation", [&] { used = keyNavigation_.handleKey(code); });
   if (used) return;

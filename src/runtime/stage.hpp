@@ -25,8 +25,10 @@
 #include "runtime/platform.hpp"
 #include "runtime/pointer_input.hpp"
 #include "runtime/random_source.hpp"
+#include "runtime/semantics.hpp"
 #include "runtime/sound.hpp"
 #include "runtime/symbol.hpp"
+#include "runtime/tap_placing.hpp"
 
 namespace morur {
 
@@ -64,8 +66,11 @@ class Stage {
   Sound& sound() { return sound_; }
   Loading& loading() { return loading_; }
   RandomSource& random() { return random_; }
-  // The semantics tree (role, name, state, box and reading order of what is on the screen) and the
-  // screen's shape (the edges nodes anchor to) are parts of their own, each in its own header,
+  // Two taps place a card: the pointer input asks it before a press, a move and a release.
+  TapPlacing& taps() { return taps_; }
+  // What a screen reader is told of the screen; hosts call its update() after a frame that drew.
+  SemanticsTree& semantics() { return semantics_; }
+  // The screen's shape (the edges nodes anchor to) is a part of its own too, in its own header,
   // composed here beside these and handed out the same way.
 
   // ---- the loop
@@ -137,6 +142,8 @@ class Stage {
   bool dirty_ = true;
   PointerInput input_{*this};
   KeyNavigation keyNavigation_{*this};
+  TapPlacing taps_{*this};
+  SemanticsTree semantics_{*this};
 };
 
 }  // namespace morur

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/graphic.hpp"
+#include "runtime/meaning.hpp"
 #include "runtime/value.hpp"
 
 namespace morur {
@@ -41,6 +42,7 @@ struct Placement {
   // Overrides the default (clips take input, graphics resolve to their clip); false makes the
   // whole subtree let the pointer through.
   std::optional<bool> mouseEnabled;
+  Meaning meaning;    // this instance's label and role, over its symbol's
   std::string where;  // "file: symbol S, placement N" for messages
 
   bool covers(int f) const { return f >= from && f <= to; }
@@ -61,6 +63,7 @@ struct SymbolDef {
   std::string music;                                    // music carried by the clip while it plays
   std::map<std::string, Value> fields;                  // fields every instance starts with
   bool buttonMode = false;
+  Meaning meaning;  // every instance's label and role
 
   // Placement indices covering each frame (index 0 unused).
   std::vector<std::vector<size_t>> byFrame;

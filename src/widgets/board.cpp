@@ -60,6 +60,8 @@ void Board::setUpGame() {
     Node& item = child(itemName(k));
     home_[size_t(k)] = places[size_t(k - 1)];
     item.setPosition(home_[size_t(k)].x, home_[size_t(k)].y);
+    item.draggable = true;  // picked up by a press, placed by a drag or by two taps
+    child(zoneName(k)).dropSpot = true;
     item.addListener(events::kMouseDown, {this, "pick"}, [board, k](Event&) {
       if (auto b = board()) b->pick(k);
     });

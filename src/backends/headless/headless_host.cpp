@@ -18,6 +18,8 @@ HeadlessHost::HeadlessHost(std::shared_ptr<const ContentLibrary> library, const 
     stage_ = app_->createStage(platform_, mixer_, loader_);
   }
   if (options.seed) stage_->random().seed(*options.seed);
+  // No picture to draw: a frame that changed updates what a screen reader is told, as in a window.
+  stage_->setRenderer([this] { stage_->semantics().update(); });
   // While the stage is being taken down (leaving notices may still reach the mixer) the clock
   // stands at its last update.
   mixer_.setClock([this] { return stage_ ? stage_->clock().now() : lastNow_; });

@@ -408,6 +408,21 @@ class Runner {
     Node* n = find(path);
     say("tree " + path + " " + (n ? treeOf(*n) : "missing"));
   }
+  // The semantics tree of the screen as it is now (within PATH), as a screen reader gets it.
+  void printSemantics(const Tokens& a, const std::string&) {
+    std::string path = a.empty() ? "root" : a[0].text;
+    Node* n = find(path);
+    stage().semantics().update();
+    say("semantics " + path + " " +
+        (n ? stage().semantics().describe(n == stage().root() ? nullptr : n) : "missing"));
+  }
+  // What the live region said since the last time it was asked, oldest first.
+  void printSpoken(const Tokens&, const std::string&) {
+    stage().semantics().update();
+    std::string all;
+    for (const auto& line : stage().semantics().takeSpoken()) all += (all.empty() ? "" : " | ") + line;
+    say("spoken " + (all.empty() ? std::string("none") : all));
+  }
   void printField(const Tokens& a, const std::string&) {
     const std::string& path = a[0].text;
     const std::string& name = a[1].text;
@@ -527,6 +542,8 @@ const Query Runner::kQueries[] = {
     {"errors", 0, 0, "errors", &Runner::printErrors},
     {"var", 1, 1, "var NAME", &Runner::printVar},
     {"tree", 0, 1, "tree [PATH]", &Runner::printTree},
+    {"semantics", 0, 1, "semantics [PATH]", &Runner::printSemantics},
+    {"spoken", 0, 0, "spoken", &Runner::printSpoken},
     {"field", 2, 2, "field PATH NAME", &Runner::printField},
     {"frame", 1, 1, "frame PATH", &Runner::printFrame},
     {"text", 1, 1, "text PATH", &Runner::printText},

@@ -21,6 +21,7 @@ import { Painter } from './painter.js';
 import { readBoundary } from './boundary.js';
 import { Arrival, showProgress } from './arrival.js';
 import { ScreenHistory } from './history.js';
+import { SemanticsLayer } from './semantics_layer.js';
 
 const canvas = document.getElementById('stage');
 const FS_ROOT = '/content/';
@@ -28,6 +29,7 @@ const driver = globalThis.morurTestDriver || null;
 const scripted = !!(driver && driver.scripted);
 let painter = null;
 let audio = null;
+let layer = null;
 let boundary = null;
 let running = false;
 let exited = false;
@@ -57,6 +59,7 @@ const instance = {
     scripted,
     arch: (driver && driver.arch) || null, // null: the app is told wasm32
     screenshot: (file) => !!driver && driver.screenshot(file, canvas),
+    semantics: (json) => layer.apply(json),
   },
   preRun: [prepare],
   print: (line) => console.log(line),
@@ -255,6 +258,7 @@ function listen() {
   window.addEventListener('resize', () => {
     painter.resize();
     repaint();
+    layer.relayout();
   });
   // A face that finished loading may change any text: the next frame is drawn whole.
   document.fonts.addEventListener('loadingdone', () => {
@@ -285,6 +289,12 @@ function prepare() {
   painter.resize();
   audio = new AudioPlayer(readFile);
   instance.morur.audio = audio;
+  layer = new SemanticsLayer(
+    document.getElementById('a11y'),
+    (x, y) => painter.toPage(x, y),
+    (id) => enter(() => instance._morur_semantics_activate(id)),
+    (id) => enter(() => instance._morur_semantics_focus(id)),
+  );
   listen();
   instance.addRunDependency('fonts');
   const faces = ['"Noto Sans"', '"Noto Sans Arabic"', '"DejaVu Sans"'];
@@ -306,6 +316,7 @@ function started(width, height, ok) {
   // The start page's bar goes on from the splash's: the bytes that came of what the page streamed.
   enter(() => instance._morur_bytes(arrival.loaded, arrival.total));
   repaint();
+  layer.relayout();
   // The first frame is painted and input is taken from now on (the benchmark reads this mark).
   performance.mark('morur: interactive');
   document.body.classList.add('ready');

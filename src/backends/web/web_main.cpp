@@ -97,6 +97,17 @@ EMSCRIPTEN_KEEPALIVE void morur_bytes(double loaded, double total) {
 }
 // When the page next has to call morur_advance (its clock, microseconds), -1: not before an event.
 EMSCRIPTEN_KEEPALIVE double morur_next_due() { return session ? session->nextDue() : -1; }
+// A screen reader activated / focused the semantics node `id` (semantics_layer.js).
+EMSCRIPTEN_KEEPALIVE void morur_semantics_activate(double id) {
+  enter([&](morur::WebSession& s) { s.activate(uint64_t(id)); });
+}
+EMSCRIPTEN_KEEPALIVE void morur_semantics_focus(double id) {
+  enter([&](morur::WebSession& s) { s.focus(uint64_t(id)); });
+}
+// Whether painted frames update the semantics layer (1, the default; the benchmark compares 0).
+EMSCRIPTEN_KEEPALIVE void morur_semantics_enable(int on) {
+  enter([&](morur::WebSession& s) { s.setSemantics(on != 0); });
+}
 // The names of the numbers the page and the module exchange (web_boundary.hpp), as JSON.
 EMSCRIPTEN_KEEPALIVE const char* morur_boundary() {
   static const std::string json = morur::web::boundaryJson();

@@ -85,7 +85,10 @@ WebSession::~WebSession() {
   stage_.reset();
 }
 
-void WebSession::paint() { followAnimations(painter_.paint(*stage_)); }
+void WebSession::paint() {
+  followAnimations(painter_.paint(*stage_));
+  if (semanticsOn_) semantics_.publish(*stage_);
+}
 
 void WebSession::followAnimations(bool moving) {
   if (moving == animating_) return;
@@ -102,6 +105,18 @@ double WebSession::nextDue() const {
   if (platform_.exited()) return -1;
   int64_t due = stage_->nextDueMicros();
   return due == INT64_MAX ? -1 : double(due + skipped_);
+}
+
+void WebSession::activate(uint64_t id) {
+  if (platform_.exited()) return;
+  semantics_.activate(*stage_, id);
+  if (stage_->dirty()) stage_->requestRedraw();
+}
+
+void WebSession::focus(uint64_t id) {
+  if (platform_.exited()) return;
+  semantics_.focus(*stage_, id);
+  if (stage_->dirty()) stage_->requestRedraw();
 }
 
 void WebSession::repaint() { stage_->requestRedraw(); }

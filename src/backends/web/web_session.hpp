@@ -19,6 +19,7 @@
 #include "backends/headless/scenario.hpp"
 #include "backends/web/web_boundary.hpp"
 #include "backends/web/web_painter.hpp"
+#include "backends/web/web_semantics.hpp"
 #include "runtime/stage.hpp"
 
 namespace morur {
@@ -93,6 +94,11 @@ class WebSession : public ScenarioHost {
   void arrived(double loaded, double total) { platform_.setArrived(loaded, total); }
   // Runs scenario lines; gives what they print, then the errors, then "status N".
   std::string runScript(const std::string& lines);
+  // A screen reader activated, or put its focus on, the semantics node `id`.
+  void activate(uint64_t id);
+  void focus(uint64_t id);
+  // Whether painted frames update the semantics layer (on from the start; the benchmark compares).
+  void setSemantics(bool on) { semanticsOn_ = on; }
 
   Stage& stage() override { return *stage_; }
   void setBytes(std::optional<std::pair<double, double>> loadedTotal) override {
@@ -112,6 +118,8 @@ class WebSession : public ScenarioHost {
   App app_;
   std::unique_ptr<Stage> stage_;
   WebPainter painter_;
+  WebSemantics semantics_;
+  bool semanticsOn_ = true;
   bool active_ = true;      // the launch counts as the first activation
   bool animating_ = false;  // an animation on screen is still moving: every tick paints
   int64_t skipped_ = 0;     // clock time skipped after the tab stood still
