@@ -93,18 +93,6 @@ void Board::pick(int k) {
   };
   stage().stageNode().addListener(events::kMouseUp, {this, "drop"}, release);
   stage().stageNode().addListener(events::kMouseLeave, {this, "drop"}, release);
-  stage().stageNode().addListener(events::kMouseMove, {this, "light"}, [self](Event&) {
-    if (auto b = std::static_pointer_cast<Board>(self.lock())) b->lightZoneUnder();
-  });
-  lightZoneUnder();
-}
-
-// The zone a drop would take lights up, as an exercise's slot does under a dragged card: it is the
-// one drop spot while the item is dragged.
-void Board::lightZoneUnder() {
-  const int under = dragging_ ? zoneUnder(dragging_) : 0;
-  for (int z = 1; z <= kItems; ++z) child(zoneName(z)).dropSpot = z == under;
-  stage().markDirty();
 }
 
 void Board::drop() {
@@ -113,9 +101,7 @@ void Board::drop() {
   Stage& s = stage();
   s.stageNode().removeListener(events::kMouseUp, {this, "drop"});
   s.stageNode().removeListener(events::kMouseLeave, {this, "drop"});
-  s.stageNode().removeListener(events::kMouseMove, {this, "light"});
   s.input().stopDrag();
-  lightZoneUnder();
   int zone = zoneUnder(k);
   if (zone != k) {
     if (zone) mark(zone, kMarkWrong);

@@ -48,7 +48,6 @@ class Board : public Clip {
   void setUpGame();
   void pick(int k);
   void drop();
-  void lightZoneUnder();
   void glideHome(int k);
   void resetGame();
   void checkPlacements();

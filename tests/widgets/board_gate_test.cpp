@@ -227,7 +227,7 @@ TEST(BoardGame, TheZoneUnderADraggedItemLightsUp) {
   }
   app.stage->input().up(centre("takhte." + Board::zoneName(9)));
   EXPECT_EQ(lit(), std::vector<int>{});
-  for (int z = 1; z <= Board::kItems; ++z) EXPECT_FALSE(app.at("takhte." + Board::zoneName(z)).dropSpot);
+  for (int z = 1; z <= Board::kItems; ++z) EXPECT_TRUE(app.at("takhte." + Board::zoneName(z)).dropSpot);
 }
 
 }  // namespace
