@@ -22,6 +22,7 @@
 #include "backends/raster/frame_painter.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "bench_support.hpp"
+#include "runtime/content_snapshot.hpp"
 
 extern char** environ;
 
@@ -98,10 +99,14 @@ int memoryRun(bool window, const std::string& report) {
 
 namespace {
 
+// Arg 0: the content parsed and checked from its JSON; 1: read from the build's snapshot, as the app
+// does.
 void BM_StartToHomePage(benchmark::State& state) {
+  const bool snapshot = state.range(0) != 0;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 720, 1280);
   for (auto _ : state) {
-    LoadResult r = loadContent(MORUR_CONTENT_DIR, morur::App::contentChecks());
+    LoadResult r = snapshot ? readSnapshotFile(MORUR_SNAPSHOT, MORUR_CONTENT_DIR)
+                            : loadContent(MORUR_CONTENT_DIR, morur::App::contentChecks());
     if (!r.library) {
       state.SkipWithError(
           ("the content does not load: " + (r.errors.empty() ? "" : r.errors[0].text())).c_str());
@@ -118,8 +123,9 @@ void BM_StartToHomePage(benchmark::State& state) {
       state.SkipWithError("the first tick did not show the home page");
   }
   cairo_surface_destroy(surface);
+  state.SetLabel(snapshot ? "content from the snapshot" : "content from the JSON, checked");
 }
-BENCHMARK(BM_StartToHomePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToHomePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Runs a command to its end; returns its exit status (and what it used).
 int spawnAndWait(std::vector<std::string> args, rusage* used = nullptr) {
@@ -181,26 +187,30 @@ double spawnUntilLine(std::vector<std::string> args, const std::string& line) {
 // home page, drawn and presented before the line is printed; needs a display). The window loads
 // the content while it opens, as the app a pupil starts does.
 void BM_ColdStartProcess(benchmark::State& state) {
-  bool window = state.range(0) != 0;
+  bool window = state.range(0) == 1;
   std::string script = "/tmp/morur_bench_start_" + std::to_string(getpid()) + ".script";
   std::ofstream(script) << "tick\nprint page\n";
   if (window && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under Xvfb)");
     return;
   }
+  // Arg 2: headless from the JSON (a content folder without a snapshot), parsed and checked.
+  std::vector<std::string> args{MORUR_BINARY, window ? "--window" : "--headless", "--script", script};
+  if (state.range(0) == 2) args.insert(args.end(), {"--content", MORUR_CONTENT_DIR});
   for (auto _ : state) {
-    double ms =
-        spawnUntilLine({MORUR_BINARY, window ? "--window" : "--headless", "--script", script}, "page 152");
+    double ms = spawnUntilLine(args, "page 152");
     if (ms < 0) {
       state.SkipWithError("morur did not reach the home page");
       break;
     }
     state.SetIterationTime(ms / 1000);
   }
-  state.SetLabel(window ? "window, home page presented" : "headless, home page after the first tick");
+  state.SetLabel(window                ? "window, home page presented"
+                 : state.range(0) == 2 ? "headless from the JSON, home page after the first tick"
+                                       : "headless, home page after the first tick");
   std::remove(script.c_str());
 }
-BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ColdStartProcess)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 0: the software painter alone; 1: the window with the compositor it chooses; 2: the window with
 // the GPU compositor.

@@ -1,6 +1,6 @@
-# Installing and packaging. `cmake --install` puts the binary in bin/, the content in share/morur/,
-# and the desktop entry, icons, AppStream metainfo, manual page, changelog and copyright where a
-# desktop and the package tools look for them. `ninja package` (`make package`) writes a .deb with
+# Installing and packaging. `cmake --install` puts the binary in bin/, the content and its snapshot
+# in share/morur/, and the desktop entry, icons, AppStream metainfo, manual page, changelog and
+# copyright where a desktop and the package tools look for them. `ninja package` (`make package`) writes a .deb with
 # CPack, its dependencies computed from the libraries the binary links. Included from
 # CMakeLists.txt after the targets.
 if(EMSCRIPTEN)
@@ -60,6 +60,8 @@ add_custom_target(packaging_files ALL DEPENDS ${icons} ${packaging_out}/morur.1.
 
 install(TARGETS morur RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/morur)
+# The build's snapshot of that content, which the installed app reads at start.
+install(FILES ${MORUR_SNAPSHOT} DESTINATION ${CMAKE_INSTALL_DATADIR}/morur)
 install(FILES ${packaging_src}/morur.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${MORUR_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

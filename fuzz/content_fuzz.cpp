@@ -2,7 +2,8 @@
 // of a small content folder; content_fuzz_split cuts the input at its first zero byte into the
 // manifest and that symbol file. The loader must answer every input with errors or a library,
 // never crash, hang or grow without bound; and a library it accepts must hold together (every
-// placement resolved, spans, keys, labels and sounds in range), which is checked here.
+// placement resolved, spans, keys, labels and sounds in range), which is checked here, and its
+// snapshot must read back whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "runtime/content_loader.hpp"
+#include "runtime/content_snapshot.hpp"
 
 namespace {
 
@@ -96,6 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
   morur::ContentChecks checks;
   checks.requiredChildren = {{"LessonPage", 1, 3, "title", "the lesson chrome"}};
-  checkResult(morur::loadContentFromMemory(files, checks));
+  morur::LoadResult loaded = morur::loadContentFromMemory(files, checks);
+  checkResult(loaded);
+  if (loaded.library) {
+    // What the build would write as the snapshot reads back whole: written again, the same bytes.
+    std::string snapshot = morur::writeSnapshot(*loaded.library, 0);
+    morur::LoadResult back = morur::readSnapshot(snapshot, "content.snapshot", "");
+    require(back.library && back.errors.empty(), "the snapshot does not read back");
+    require(morur::writeSnapshot(*back.library, 0) == snapshot, "the snapshot read back differs");
+  }
   return 0;
 }

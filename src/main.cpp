@@ -24,6 +24,7 @@
 #endif
 #include "runtime/content_loader.hpp"
 #include "runtime/content_search.hpp"
+#include "runtime/content_snapshot.hpp"
 
 namespace {
 
@@ -44,7 +45,10 @@ constexpr const char* kUsage =
     "  --renderer gpu|software  composite with the GPU or in software (window only; default: software\n"
     "                      where OpenGL runs on the processor; MORUR_RENDERER says the same)\n"
     "  --content DIR       the content folder (default: ../share/morur beside the binary, then\n"
-    "                      the one the build was made with)\n"
+    "                      the one the build was made with); its content.snapshot when it has one,\n"
+    "                      else its JSON, parsed and checked\n"
+    "  --snapshot FILE     read the content from this snapshot (its pictures and sounds from the\n"
+    "                      content folder)\n"
     "  --arch NAME         the processor architecture name the app is told (default x86_64)\n"
     "  --seed N            seed of the app's random numbers\n"
     "  --watch             load the content again whenever a file in its folder changes, and show\n"
@@ -55,7 +59,7 @@ constexpr const char* kUsage =
 
 struct Options {
   bool headless = false, window = false, fullscreen = false, trace = false, stay = false, watch = false;
-  std::optional<std::string> script, content, arch, renderer;
+  std::optional<std::string> script, content, snapshot, arch, renderer;
   std::optional<uint64_t> seed;
 };
 
@@ -68,6 +72,9 @@ struct UsageError {
 #endif
 #ifndef MORUR_CONTENT_DIR
 #define MORUR_CONTENT_DIR ""
+#endif
+#ifndef MORUR_SNAPSHOT
+#define MORUR_SNAPSHOT ""
 #endif
 
 // The content folder: the one given with --content, else the first that holds content of the
@@ -88,6 +95,23 @@ std::string contentDir(const Options& o) {
   }
   if (o.trace) std::cerr << "trace: content from " << search.found.string() << '\n';
   return search.found.string();
+}
+
+// The snapshot to read the content of `dir` from: the one given with --snapshot, else the folder's
+// own, else the build's when `dir` is the build tree's content folder; empty: the folder's JSON.
+std::string snapshotFile(const Options& o, const std::string& dir) {
+  if (o.snapshot) return *o.snapshot;
+  std::error_code ec;
+  std::filesystem::path own = std::filesystem::path(dir) / morur::kSnapshotName;
+  std::string found;
+  if (std::filesystem::exists(own, ec)) {
+    found = own.string();
+  } else if (!o.content && *MORUR_SNAPSHOT &&
+             std::filesystem::path(dir) == std::filesystem::path(MORUR_CONTENT_DIR).lexically_normal() &&
+             std::filesystem::exists(MORUR_SNAPSHOT, ec)) {
+    found = MORUR_SNAPSHOT;
+  }
+  return found;
 }
 
 uint64_t parseSeed(const std::string& s) {
@@ -147,6 +171,9 @@ Options parse(const std::vector<std::string>& args, bool& help) {
     } else if (flag == "--script") {
       o.script = takeValue();
       if (o.script->empty()) throw UsageError{"--script needs a file name or -"};
+    } else if (flag == "--snapshot") {
+      o.snapshot = takeValue();
+      if (o.snapshot->empty()) throw UsageError{"--snapshot needs a file"};
     } else if (flag == "--content") {
       o.content = takeValue();
       if (o.content->empty()) throw UsageError{"--content needs a folder"};
@@ -188,11 +215,13 @@ int runHeadless(const Options& o) {
     return 2;
   }
 
-  auto load = [dir] {
+  // Watching is for authors editing the JSON: it is read and checked again on every change.
+  const std::string snapshot = o.watch ? "" : snapshotFile(o, dir);
+  auto load = [dir, snapshot] {
 #ifdef MORUR_HEADLESS_ONLY
-    return morur::App::load(dir);
+    return morur::App::open(dir, snapshot);
 #else
-    return morur::App::load(dir, morur::rasterAssetDecoder(morur::decodeThreads()));
+    return morur::App::open(dir, snapshot, [] { return morur::rasterAssetDecoder(morur::decodeThreads()); });
 #endif
   };
   morur::LoadResult content = load();
@@ -259,6 +288,7 @@ int main(int argc, char** argv) {
   morur::WindowOptions w;
   w.contentDir = contentDir(o);
   if (w.contentDir.empty()) return 1;
+  w.snapshot = o.watch ? "" : snapshotFile(o, w.contentDir);
   w.fullscreen = o.fullscreen;
   w.renderer = o.renderer.value_or("");
   w.stay = o.stay;

@@ -1,5 +1,5 @@
 # The include arrows point down: each folder of src/ may include only the folders below it.
-#   runtime                      the standard library and nlohmann-json only
+#   runtime                      the standard library, nlohmann-json and the FlatBuffers headers only
 #   book                         runtime
 #   menu, widgets, dragndrop     runtime, book, their own folder
 #   app                          everything above but the backends

@@ -1,7 +1,9 @@
 # Runs one scenario script through the app's headless driver and compares what it prints.
-#   cmake -DMORUR=path/to/morur -DSCRIPT=path/NAME.script -DCONTENT=content/dir -P run_scenario.cmake
+#   cmake -DMORUR=path/to/morur -DSCRIPT=path/NAME.script -DCONTENT=content/dir [-DSNAPSHOT=file]
+#         -P run_scenario.cmake
 # The script's first line may be "# args: ..." with further command-line options; a relative path
-# after --content there is taken from the script's folder (and replaces CONTENT). A line
+# after --content there is taken from the script's folder (and replaces CONTENT and SNAPSHOT, the
+# content's snapshot to read instead of its JSON). A line
 # "# status: N" sets the exit status expected (default 0). Standard output must equal NAME.expected
 # next to the script (line endings normalised); when NAME.stderr exists, standard error must equal
 # it too. A mismatch prints a unified diff and fails.
@@ -46,6 +48,9 @@ foreach(arg IN LISTS extra_args)
 endforeach()
 if(NOT has_content)
   list(APPEND args --content "${CONTENT}")
+  if(DEFINED SNAPSHOT)
+    list(APPEND args --snapshot "${SNAPSHOT}")
+  endif()
 endif()
 
 set(expected_status 0)

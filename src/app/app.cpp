@@ -9,6 +9,7 @@
 #include "book/roles.hpp"
 #include "dragndrop/dragndrop.hpp"
 #include "menu/menu.hpp"
+#include "runtime/content_snapshot.hpp"
 #include "runtime/label_check.hpp"
 #include "widgets/overlays.hpp"
 #include "widgets/popups.hpp"
@@ -85,6 +86,12 @@ LoadResult App::load(const std::string& dir, std::shared_ptr<const AssetDecoder>
   ContentChecks checks = contentChecks();
   checks.decoder = std::move(decoder);
   return loadContent(dir, checks);
+}
+
+LoadResult App::open(const std::string& dir, const std::string& snapshot,
+                     const std::function<std::shared_ptr<const AssetDecoder>()>& decoder) {
+  if (!snapshot.empty()) return readSnapshotFile(snapshot, dir);
+  return load(dir, decoder ? decoder() : nullptr);
 }
 
 ContentChecks App::contentChecks() {

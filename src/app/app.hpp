@@ -5,6 +5,7 @@
 // the exercise kit). Hosts include this header and nothing else of the app.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,12 @@ class App {
   // Loads the content folder `dir` with those checks; `decoder`, where the host has one, also
   // decodes every picture, animation and sound the content names.
   static LoadResult load(const std::string& dir, std::shared_ptr<const AssetDecoder> decoder = nullptr);
+  // The content of the folder `dir`: read from the snapshot file `snapshot` where one is named (no
+  // parse and no checks: the build that wrote it ran them; a damaged snapshot or one of another
+  // build is an error naming it), else loaded and checked from the folder's JSON as load does, with
+  // the decoder `decoder` makes (none when it is empty).
+  static LoadResult open(const std::string& dir, const std::string& snapshot,
+                         const std::function<std::shared_ptr<const AssetDecoder>()>& decoder = {});
 
   // The app over loaded content: its behaviours registered, each handed the navigation.
   explicit App(std::shared_ptr<const ContentLibrary> library);

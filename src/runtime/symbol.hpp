@@ -43,7 +43,7 @@ struct Placement {
   // whole subtree let the pointer through.
   std::optional<bool> mouseEnabled;
   Meaning meaning;    // this instance's label and role, over its symbol's
-  std::string where;  // "file: symbol S, placement N" for messages
+  std::string where;  // "file: symbol S, child N" for the loader's messages; empty from a snapshot
 
   bool covers(int f) const { return f >= from && f <= to; }
   // The transform at frame f (f within the span).

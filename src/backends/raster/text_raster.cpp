@@ -130,8 +130,12 @@ std::string familiesFor(const TextGraphic& text, bool rtl) {
 
 std::string fontFamiliesFor(const TextGraphic& text) { return familiesFor(text, isRightToLeft(text)); }
 
-TextRasterizer::TextRasterizer() {
-  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+TextRasterizer::TextRasterizer() : TextRasterizer(threadFonts()) {}
+
+PangoFontMap* TextRasterizer::threadFonts() { return pango_cairo_font_map_get_default(); }
+
+TextRasterizer::TextRasterizer(PangoFontMap* fonts) {
+  context_ = pango_font_map_create_context(fonts);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
@@ -178,6 +182,13 @@ PangoLayout* TextRasterizer::layout(const TextGraphic& text, double density, boo
   }
   pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
   return layout;
+}
+
+void TextRasterizer::prepare(const TextGraphic& text, double density) {
+  if (text.text.empty() || !(density > 0) || !(text.size > 0)) return;
+  PangoLayout* set = layout(text, density, true);
+  pango_layout_get_extents(set, nullptr, nullptr);
+  g_object_unref(set);
 }
 
 TextExtents TextRasterizer::measure(const TextGraphic& text) {

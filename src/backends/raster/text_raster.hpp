@@ -19,6 +19,7 @@
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontMap PangoFontMap;
 
 namespace morur {
 
@@ -57,7 +58,12 @@ struct TextLine {
 
 class TextRasterizer {
  public:
+  // Over this thread's default font map, or over `fonts` (another thread's, which that thread must
+  // not use meanwhile).
   TextRasterizer();
+  explicit TextRasterizer(PangoFontMap* fonts);
+  // This thread's default font map, to lend to another thread.
+  static PangoFontMap* threadFonts();
   ~TextRasterizer();
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
@@ -66,6 +72,9 @@ class TextRasterizer {
   RasterImage rasterize(const TextGraphic& text, double density);
   // The text's extents as rasterize() would lay it out (density 1; the layout does not depend on it).
   TextExtents measure(const TextGraphic& text);
+  // Loads the fonts that drawing a text of this style (face, size, weight, direction) at `density`
+  // needs, so that the first such text draws without finding them.
+  void prepare(const TextGraphic& text, double density);
   // The lines rasterize() sets, top to bottom (for comparing other layouts with this one).
   std::vector<TextLine> lines(const TextGraphic& text);
 

@@ -29,19 +29,27 @@ std::shared_ptr<const std::string> ContentReader::readFile(const std::string& fi
   auto finish = [&] {
     if (count && counted < expected) loaded_ += expected - counted;
   };
-  std::ifstream in(fullPath(file), std::ios::binary);
+  std::ifstream in(fullPath(file), std::ios::binary | std::ios::ate);
   if (!in) {
     finish();
     return nullptr;
   }
+  // Read straight into the file's own string, in chunks of at most kChunk, sized by what the file
+  // holds (then a small one, to find its end should it have grown).
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  const size_t want = size > 0 ? size_t(size) : 0;
   auto data = std::make_shared<std::string>();
+  data->reserve(want);
   constexpr size_t kChunk = 256 * 1024;
-  std::vector<char> buf(kChunk);
   while (!stopping_) {
-    in.read(buf.data(), std::streamsize(kChunk));
+    size_t have = data->size();
+    size_t chunk = have < want ? std::min(kChunk, want - have) : 4096;
+    data->resize(have + chunk);
+    in.read(data->data() + have, std::streamsize(chunk));
     std::streamsize got = in.gcount();
+    data->resize(have + size_t(std::max<std::streamsize>(got, 0)));
     if (got <= 0) break;
-    data->append(buf.data(), size_t(got));
     if (count) {
       uint64_t add = std::min<uint64_t>(uint64_t(got), expected - counted);
       counted += add;

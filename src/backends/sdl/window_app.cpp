@@ -13,6 +13,7 @@
 #include "backends/sdl/window_host.hpp"
 #include "backends/sdl/window_session.hpp"
 #include "runtime/content_loader.hpp"
+#include "runtime/content_snapshot.hpp"
 #include "runtime/error_panel.hpp"
 
 namespace morur {
@@ -73,8 +74,9 @@ int runWindowApp(const WindowOptions& options) {
   // The content is checked and loaded while the window and its renderer are being made. A
   // script's window is the stage's size, which the manifest alone tells; when the manifest cannot
   // tell it, the content loads first and reports what is wrong.
-  auto load = [dir = options.contentDir]() -> std::shared_ptr<const ContentLibrary> {
-    LoadResult content = App::load(dir, rasterAssetDecoder(decodeThreads()));
+  auto load = [dir = options.contentDir,
+               snapshot = options.snapshot]() -> std::shared_ptr<const ContentLibrary> {
+    LoadResult content = App::open(dir, snapshot, [] { return rasterAssetDecoder(decodeThreads()); });
     if (!content.errors.empty() || !content.library) {
       for (const auto& e : content.errors) std::cerr << e.text() << '\n';
       if (content.errors.empty()) std::cerr << "morur: the content in " << dir << " did not load\n";
@@ -91,9 +93,10 @@ int runWindowApp(const WindowOptions& options) {
 #endif
   std::shared_future<std::shared_ptr<const ContentLibrary>> library;
   if (setup.scripted) {
-    auto size = readStageSize(options.contentDir);
+    auto size = options.snapshot.empty() ? readStageSize(options.contentDir)
+                                         : readSnapshotStageSize(options.snapshot);
     if (!size) {
-      // The manifest cannot tell the size: loading first says what is wrong.
+      // The manifest (or the snapshot) cannot tell the size: loading first says what is wrong.
       std::promise<std::shared_ptr<const ContentLibrary>> ready;
       ready.set_value(load());
       library = ready.get_future().share();

@@ -13,6 +13,7 @@ namespace morur {
 
 struct WindowOptions {
   std::string contentDir;
+  std::string snapshot;  // the content's snapshot file; empty: the folder's JSON, parsed and checked
   bool fullscreen = false;
   std::string arch;    // the architecture name the app is told; empty: the machine's own
   uint64_t seed = 0;   // the stage's random source; 0: from the clock (interactive), the stage's own (script)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -19,7 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 #include "backends/raster/png_io.hpp"
 #include "backends/raster/text_raster.hpp"
@@ -32,6 +36,33 @@ std::unique_ptr<WindowSession> WindowSession::open(std::shared_ptr<const Content
 }
 
 namespace {
+
+// One text of each style the content's texts have (families, size, weight; a short text in the
+// same direction), the styles most texts have first.
+std::vector<TextGraphic> textStyles(const ContentLibrary& lib) {
+  std::map<std::tuple<std::string, double, bool>, std::pair<size_t, TextGraphic>> styles;
+  auto add = [&styles](const Graphic& g) {
+    const auto* t = std::get_if<TextGraphic>(&g);
+    if (!t || t->text.empty()) return;
+    auto& [count, sample] = styles[{fontFamiliesFor(*t), t->size, t->bold}];
+    if (count++ == 0) {
+      sample = *t;
+      sample.box = Rect{};
+      sample.text = isRightToLeft(*t) ? "\u0633\u0644\u0627\u0645 Ag" : "Ag \u0633\u0644\u0627\u0645";
+    }
+  };
+  for (const auto& [id, def] : lib.symbols) {
+    add(def->graphic);
+    for (const auto& p : def->placements) add(p.graphic);
+  }
+  std::vector<std::pair<size_t, TextGraphic>> order;
+  for (auto& [key, entry] : styles) order.push_back(std::move(entry));
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<TextGraphic> out;
+  for (auto& [count, sample] : order) out.push_back(std::move(sample));
+  return out;
+}
 
 // The name of the OpenGL renderer behind the current context ("" when there is none).
 std::string glRendererName() {
@@ -186,6 +217,37 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     error = noDisplay;
     return nullptr;
   }
+  // The first frames' texts are the first use of the fonts: finding and loading the content's
+  // two families, then the faces of every text style the content uses (most used first), at the
+  // density the window is made for, takes longer than starting the video system and opening the
+  // window. It runs beside them on this thread's font map, which this thread leaves alone until it
+  // stops the helper (after the style in hand) just before it draws.
+  std::atomic<bool> enough{false};
+  struct Joined {
+    std::atomic<bool>& enough;
+    std::thread thread;
+    void join() {
+      enough = true;
+      if (thread.joinable()) thread.join();
+    }
+    ~Joined() { join(); }
+  } fonts{enough, std::thread([map = TextRasterizer::threadFonts(), &enough, &library, w = setup.width,
+                               h = setup.height] {
+            TextRasterizer text(map);
+            TextGraphic sample;
+            sample.text = "Ag \u0633\u0644\u0627\u0645";
+            for (bool bold : {false, true}) {
+              sample.bold = bold;
+              text.measure(sample);
+            }
+            std::shared_ptr<const ContentLibrary> lib = library();
+            if (!lib || enough) return;
+            const double density = fitStage(lib->stageWidth, lib->stageHeight, w, h).scale;
+            for (const TextGraphic& style : textStyles(*lib)) {
+              if (enough) break;
+              text.prepare(style, density);
+            }
+          })};
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -288,17 +350,6 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     }
   }
 
-  // The first frame's text is this thread's first use of the fonts: finding and loading the
-  // content's two families (and their bold faces) overlaps the content loading on its own thread.
-  {
-    TextRasterizer fonts;
-    TextGraphic sample;
-    sample.text = "Ag \u0633\u0644\u0627\u0645";
-    for (bool bold : {false, true}) {
-      sample.bold = bold;
-      fonts.measure(sample);
-    }
-  }
   s->library_ = library();
   if (!s->library_) {
     error.clear();
@@ -329,6 +380,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     s->stage_->random().seed(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                              SDL_GetPerformanceCounter());
   }
+  fonts.join();
   s->rasterizer_ = std::make_unique<Rasterizer>(lib.dir, read, trace);
   if (s->renderer_) {
     s->compositor_ = std::make_unique<GpuCompositor>(s->renderer_, *s->rasterizer_);

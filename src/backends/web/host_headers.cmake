@@ -1,9 +1,9 @@
-# The WebAssembly build uses the host's header-only libraries (nlohmann-json, fast_float, fmt) without
-# putting the host's whole /usr/include, with its C library, on the include path: a folder of links
-# to just those three.
+# The WebAssembly build uses the host's header-only libraries (nlohmann-json, fast_float, fmt, and
+# flatbuffers, whose reading side is headers only) without putting the host's whole /usr/include,
+# with its C library, on the include path: a folder of links to just those four.
 set(MORUR_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${MORUR_HOST_HEADERS})
-foreach(dir nlohmann fast_float fmt)
+foreach(dir nlohmann fast_float fmt flatbuffers)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing (scripts/install-deps installs it)")
   endif()

@@ -1,5 +1,5 @@
 // The browser app's entry points. The page (app.js) puts the content into the module's file system at
-// /content before main runs; main loads and checks it and starts the app, then returns, and the page
+// /content before main runs; main reads its snapshot and starts the app, then returns, and the page
 // calls in: every animation frame with its clock, and for pointer, key and lifecycle events.
 #include <emscripten.h>
 
@@ -44,7 +44,8 @@ EM_JS(char*, morurArch, (), { return allocateUTF8(Module.morur.arch || "wasm32")
 
 int main() {
   EM_ASM(performance.mark('morur: main'));
-  morur::LoadResult content = morur::App::load("/content");
+  // The content package holds the build's snapshot: read in place, no parse and no checks.
+  morur::LoadResult content = morur::App::open("/content", "/content/content.snapshot");
   EM_ASM(performance.mark('morur: content loaded'));
   if (!content.errors.empty() || !content.library) {
     for (const auto& e : content.errors) std::cerr << e.text() << '\n';
