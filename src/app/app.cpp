@@ -72,6 +72,16 @@ std::unique_ptr<Stage> App::createStage(Platform& platform, SoundMixer& mixer,
   return stage;
 }
 
+Screen App::screen(const Stage& stage) {
+  const auto* root = dynamic_cast<const AppRoot*>(stage.root());
+  return root ? currentScreen(*root) : Screen{"start", 0};
+}
+
+bool App::openScreen(Stage& stage, const std::string& name) {
+  auto* root = dynamic_cast<AppRoot*>(stage.root());
+  return root && morur::openScreen(*root, name);
+}
+
 LoadResult App::load(const std::string& dir, std::shared_ptr<const AssetDecoder> decoder) {
   ContentChecks checks = contentChecks();
   checks.decoder = std::move(decoder);

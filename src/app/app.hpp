@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_root.hpp"
+#include "app/back_route.hpp"
 #include "book/navigation.hpp"
 #include "book/page_book.hpp"
 #include "runtime/class_registry.hpp"
@@ -44,6 +45,11 @@ class App {
   const ClassRegistry& classes() const { return classes_; }
   const Services& services() const { return services_; }
   const PageBook& book() const { return book_; }
+
+  // The screens of the way back (back_route.hpp), for hosts that keep a history: the screen shown
+  // now ("start", depth 0, when the stage's root is not the app's), and showing one by its name.
+  static Screen screen(const Stage& stage);
+  static bool openScreen(Stage& stage, const std::string& name);
 
  private:
   std::shared_ptr<const ContentLibrary> library_;

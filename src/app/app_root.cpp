@@ -1,7 +1,10 @@
 #include "app/app_root.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/back_route.hpp"
+#include "menu/home_menu.hpp"
 #include "runtime/missing_child.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stage.hpp"
@@ -51,6 +54,40 @@ void AppRoot::startTransition(int page) {
   clip("wh").playFrom(2);
 }
 
+int AppRoot::pendingPage() const {
+  // Between the start (frame 2) and the switch (frame 3); afterwards the animation only finishes.
+  const Clip* wh = findChild("wh") ? findChild("wh")->asClip() : nullptr;
+  return wh && wh->currentFrame() < 3 && link() != 1 ? link() : 0;
+}
+
+void AppRoot::showHomeScreen(int menuFrame) {
+  startTransition(book_.homePage());
+  homeScreen_ = menuFrame;
+  homeBacks_ = 0;
+}
+
+int AppRoot::pendingHomeScreen() const {
+  if (pendingPage() != book_.homePage()) return 0;
+  int frame = std::max(homeScreen_, catalogue::kTitleFrame);
+  for (int i = 0; i < homeBacks_; ++i) frame = HomeMenu::backFrom(book_, frame);
+  return frame;
+}
+
+bool AppRoot::stepPendingHomeScreenBack() {
+  if (HomeMenu::backFrom(book_, pendingHomeScreen()) == 0) return false;
+  ++homeBacks_;
+  return true;
+}
+
+void AppRoot::arriveHome() {
+  const int frame = homeScreen_, backs = homeBacks_;
+  homeScreen_ = homeBacks_ = 0;
+  if (frame == 0) return;
+  auto& menu = dynamic_cast<HomeMenu&>(clip("menu"));
+  menu.stopAt(frame);
+  for (int i = 0; i < backs; ++i) menu.back();  // the way a pupil goes back from there
+}
+
 void AppRoot::frameAction(int frame) {
   releaseMascotsExcept(frame);
   // The keyboard reads every screen right to left, but the English lessons left to right.
@@ -60,6 +97,11 @@ void AppRoot::frameAction(int frame) {
     startPageAction();
   } else if (book_.isLesson(frame)) {
     lessonPageAction(frame);
+  }
+  if (frame == book_.homePage()) {
+    arriveHome();
+  } else {
+    homeScreen_ = homeBacks_ = 0;
   }
 }
 
@@ -84,6 +126,14 @@ void AppRoot::startPageAction() {
     });
     // The launch counts as the first activation.
     if (first) handleActivate();
+  } else {
+    // Elsewhere the Back key walks back the way the pupil came (back_route.hpp).
+    std::weak_ptr<Node> self = weak_from_this();
+    s.application().addListener(events::kKeyDown, {this, "goBack"}, [self](Event& e) {
+      auto* key = dynamic_cast<const KeyEvent*>(&e);
+      auto r = std::static_pointer_cast<AppRoot>(self.lock());
+      if (r && key && key->keyCode == keys::kBack) goBack(*r);
+    });
   }
   stop();
   s.clock().onTick({this, "loading"}, [this] { loading(); });

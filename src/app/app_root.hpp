@@ -30,6 +30,18 @@ class AppRoot : public Clip {
 
   int link() const;
 
+  const PageBook& book() const { return book_; }
+  // The page a transition under way is about to show; 0 when none is.
+  int pendingPage() const;
+  // A transition to the home page that arrives on the menu's frame `menuFrame` (a lesson list, say)
+  // instead of its title screen.
+  void showHomeScreen(int menuFrame);
+  // The menu frame that transition arrives on (0: none under way; the title screen is 1).
+  int pendingHomeScreen() const;
+  // Back pressed while it is under way: it arrives one screen further back, as if the pupil had
+  // pressed Back there. False when it already arrives on the title screen.
+  bool stepPendingHomeScreenBack();
+
  protected:
   void created() override;
   void frameAction(int frame) override;
@@ -41,6 +53,7 @@ class AppRoot : public Clip {
   void handleActivate();
   void handleDeactivate();
   void handleKeys(const Event& e);
+  void arriveHome();
   void releaseMascotsExcept(int page);
   // The click of `darsbtn`, the switch of a page with two sides: from the exercise (its frame 1)
   // to the lesson (frame 2) and back, hiding and showing the root children its field `hides` names.
@@ -51,6 +64,9 @@ class AppRoot : public Clip {
   // The mascot node added at run time and the page that made it; released when the root leaves it.
   int mascotPage_ = 0;
   std::weak_ptr<Node> mascot_;
+  // The menu frame the next arrival on the home page shows (0: its title), and how many Back
+  // steps follow there.
+  int homeScreen_ = 0, homeBacks_ = 0;
 };
 
 // The root of the running app, for code that reaches shared state through it. Throws a content

@@ -22,6 +22,47 @@ void HomeMenu::frameAction(int frame) {
   }
 }
 
+bool HomeMenu::back() {
+  const int to = backFrom(book_, currentFrame());
+  if (to == 0) return false;
+  if (const PageBook::LessonList* list = book_.listOnFrame(currentFrame())) {
+    backToChooser(*list->subject);
+  } else {
+    stopAt(to);
+  }
+  return true;
+}
+
+int HomeMenu::backFrom(const PageBook& book, int frame) {
+  if (frame == catalogue::kTitleFrame) return 0;
+  return book.listOnFrame(frame) ? catalogue::kChooserFrame : catalogue::kTitleFrame;
+}
+
+int HomeMenu::depthOf(const PageBook& book, int frame) {
+  if (frame == catalogue::kTitleFrame) return 0;
+  return backFrom(book, frame) == catalogue::kChooserFrame ? 2 : 1;
+}
+
+std::string HomeMenu::screenNameOf(const PageBook& book, int frame, int aboutFrame) {
+  using namespace catalogue;
+  if (frame == kChooserFrame) return "subjects";
+  if (const PageBook::LessonList* list = book.listOnFrame(frame)) {
+    std::string name = "subject-" + list->subject->id;
+    return list->index == 0 ? name : name + "-" + std::to_string(list->index + 1);
+  }
+  if (frame == firstInfoFrame(book) || frame == secondInfoFrame(book)) {
+    return frame == aboutFrame ? "about" : "details";
+  }
+  return "title";
+}
+
+int HomeMenu::frameOf(const std::string& name) const {
+  for (int f = catalogue::kTitleFrame; f <= catalogue::menuFrames(book_); ++f) {
+    if (screenName(f) == name) return f;
+  }
+  return 0;
+}
+
 void HomeMenu::wireList(const PageBook::LessonList& list) {
   for (const auto& lesson : list.lessons) {
     int page = lesson.page;

@@ -18,6 +18,7 @@ constexpr SubjectCarousel::Move play(std::string_view button) { return {Kind::Pl
 constexpr SubjectCarousel::Move jump(std::string_view button, std::string_view label) {
   return {Kind::GoToAndPlay, button, label};
 }
+constexpr SubjectCarousel::Move onward(std::string_view button) { return {Kind::Onward, button, {}}; }
 
 // The button names are the content's, odd spellings included.
 constexpr std::array<SubjectCarousel::Stop, 19> kStops{{
@@ -31,14 +32,14 @@ constexpr std::array<SubjectCarousel::Stop, 19> kStops{{
     {35, "karvafanavari", play("nextkarvafanavari"), jump("bforekarvafanavari", "karvafanavari1")},
     {40, "hedie", play("nexthedie"), jump("beforehedie", "hedie1")},
     {45, "ejtemai", none(), play("beforeejtemaee")},
-    {50, "hedie", play("nexthedie1"), jump("beforehedie1", "hedie1")},
-    {55, "karvafanavari", play("nextkarvafanavari1"), jump("bforekarvafanavari1", "karvafanavari1")},
-    {60, "english", play("nextenglish1"), jump("beforeenglish1", "english1")},
-    {65, "joghrafia", play("nextjoghrafia1"), jump("beforejoghrafia1", "goghrafia1")},
-    {70, "tarikh", play("nexttarikh1"), jump("beforetarikh1", "tarikh1")},
-    {75, "riazi", play("nextriazi1"), jump("beforeriazi1", "riazi1")},
-    {80, "arabi", play("nextarabi1"), jump("beforearabi1", "arabi1")},
-    {85, "olom", play("nextolom1"), jump("beforeolom1", "olom1")},
+    {50, "hedie", onward("nexthedie1"), jump("beforehedie1", "hedie1")},
+    {55, "karvafanavari", onward("nextkarvafanavari1"), jump("bforekarvafanavari1", "karvafanavari1")},
+    {60, "english", onward("nextenglish1"), jump("beforeenglish1", "english1")},
+    {65, "joghrafia", onward("nextjoghrafia1"), jump("beforejoghrafia1", "goghrafia1")},
+    {70, "tarikh", onward("nexttarikh1"), jump("beforetarikh1", "tarikh1")},
+    {75, "riazi", onward("nextriazi1"), jump("beforeriazi1", "riazi1")},
+    {80, "arabi", onward("nextarabi1"), jump("beforearabi1", "arabi1")},
+    {85, "olom", onward("nextolom1"), jump("beforeolom1", "olom1")},
     {90, "farsi", jump("nextfarsi1", "farsi"), none()},
 }};
 
@@ -146,6 +147,14 @@ void SubjectCarousel::run(const Move& move) {
     play();
   } else if (move.kind == Kind::GoToAndPlay) {
     playFrom(std::string(move.label));
+  } else if (move.kind == Kind::Onward) {
+    const Stop* here = stopOn(currentFrame());
+    for (const Stop& s : kStops) {
+      if (here && s.subject == here->subject && s.frame < here->frame) {
+        playFrom(s.frame + 1);
+        return;
+      }
+    }
   }
 }
 

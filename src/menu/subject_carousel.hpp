@@ -24,9 +24,11 @@ class SubjectCarousel : public Clip {
  public:
   using Clip::Clip;
 
-  // What a next or before button does when clicked.
+  // What a next or before button does when clicked. Onward (the next buttons of the backward half)
+  // plays on from the frame after the subject's stop on the forward half, so it brings up the
+  // subject after it there: a turn back and a turn on return to where the pupil was.
   struct Move {
-    enum class Kind { None, Play, GoToAndPlay };
+    enum class Kind { None, Play, GoToAndPlay, Onward };
     Kind kind = Kind::None;
     std::string_view button;  // instance name
     std::string_view label;   // for GoToAndPlay: a label of the carousel's own timeline

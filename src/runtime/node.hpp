@@ -70,8 +70,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool mouseChildren = true;
   bool buttonMode = false;  // shows a hand pointer over it; the keyboard focus stops on it
   bool dropSpot = false;    // a place a node carried by keys can be moved onto (KeyNavigation)
-  // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it.
+  // A popup or overlay: while it shows a button on the screen, the keyboard focus stays within it,
+  // and the pointer reaches nothing outside it but a node that stays live (the sound switch).
   bool modal = false;
+  bool staysLive = false;
   // How many times a second the motion of this subtree's playing clips needs to be seen, at most
   // (0: at every frame tick). A decoration that moves on its own while nothing else happens (the
   // sound switch's equalizer) sets it, so that a resting screen wakes the host less often; the

@@ -44,7 +44,17 @@ static Node* hitIn(Node& n, const Affine& parentToScreen, Point p, Node* interac
 Node* PointerInput::hitTarget(Point p) const {
   Node* root = stage_.root();
   if (!root) return nullptr;
-  return hitIn(*root, stage_.stageNode().localTransform(), p, nullptr);
+  Node* hit = hitIn(*root, stage_.stageNode().localTransform(), p, nullptr);
+  if (!hit) return nullptr;
+  // An open popup or overlay holds the screen: its backdrop covers what lies below it, and what
+  // lies above it outside it (a page's own buttons drawn over a board that holds the overlay) is
+  // held off here.
+  const Node* modal = stage_.keyNavigation().openModal();
+  if (!modal) return hit;
+  for (const Node* n = hit; n; n = n->parent()) {
+    if (n == modal || n->staysLive) return hit;
+  }
+  return nullptr;
 }
 
 void PointerInput::down(Point p, bool fromKeys) {

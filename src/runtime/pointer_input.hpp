@@ -1,10 +1,11 @@
 // PointerInput: the pointer on the stage. Presses, moves and releases (stage coordinates) go to the
 // topmost node under the pointer that takes input, bubbling to its ancestors; a click is a press and
-// a release on the same node. One node at a time may follow the pointer (dragging), keeping its
-// offset from it. While a node is dragged, the frame is decorated with the drag looks the app gives
-// from content: the node lifted over a shadow, and a highlight on the first drop spot it overlaps.
-// Depends on: node, draw_list (decorations), stage (the tree, the frame, the key navigation that a
-// real press takes the focus from). Single-threaded, owned by the stage.
+// a release on the same node. While a modal node (a popup or an overlay) is open, nothing outside
+// the topmost one takes the pointer but a node that stays live (`Node::staysLive`). One node at a time may
+// follow the pointer (dragging), keeping its offset from it. While a node is dragged, the frame is decorated
+// with the drag looks the app gives from content: the node lifted over a shadow, and a highlight on the first
+// drop spot it overlaps. Depends on: node, draw_list (decorations), stage (the tree, the frame, the key
+// navigation that a real press takes the focus from). Single-threaded, owned by the stage.
 #pragma once
 
 #include <memory>

@@ -159,6 +159,14 @@ void AnswerPopup::run(const Button& b) {
   }
 }
 
+void AnswerPopup::close() {
+  if (currentFrame() == kResultFrame) {
+    run(closeButton());
+  } else if (isOpen()) {
+    stopAt(kClosedFrame);
+  }
+}
+
 void AnswerPopup::resetItems() {
   Node& asli = navigation_.root(*this).child("asli");
   for (int i = 1; i <= kItems; ++i) {

@@ -19,13 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "book/closable.hpp"
 #include "book/navigation.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
-class AnswerPopup : public Clip {
+class AnswerPopup : public Clip, public Closable {
  public:
   static constexpr int kClosedFrame = 1;
   static constexpr int kResultFrame = 2;
@@ -62,6 +63,11 @@ class AnswerPopup : public Clip {
   static const Button& closeButton();
 
   AnswerPopup(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
+
+  // Open on the result and the solved frame. Closing runs the close button's steps; on the solved
+  // frame it only closes, so the root stays on its page and no sound is stopped.
+  bool isOpen() const override { return currentFrame() != kClosedFrame; }
+  void close() override;
 
  protected:
   void frameAction(int frame) override;

@@ -6,8 +6,9 @@
 // drags each onto a zone. Item k belongs in zone `dropZone<k>_mc`. A right drop snaps the item to
 // the zone's slot (the zone's fields `slotX`, `slotY`), locks it there and sets the root flag `p<k>`
 // to 1, which the completion gate reads; any other drop glides the item back to its tray place, and
-// a drop on a wrong zone marks that zone wrong for a moment. `reset_btn` sends every item home and
-// sets every flag to 0; `sahih` marks every zone for a moment, right where its item stands, wrong
+// a drop on a wrong zone marks that zone wrong for a moment. While an item is dragged the zone under
+// its centre, the one a drop would take, lights up as an exercise's slot does. `reset_btn` sends every item
+// home and sets every flag to 0; `sahih` marks every zone for a moment, right where its item stands, wrong
 // where it is still missing. A board that comes into being starts a fresh game: flags at 0.
 // Depends on: runtime; the navigation it is registered with, for the root's flags. The root's
 // children named like the board's (`gavab`, `wh`, ...) are never touched by it.

@@ -1,5 +1,8 @@
 #include "widgets/completion_gate.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "runtime/stage.hpp"
@@ -9,6 +12,12 @@ namespace morur {
 void CompletionGate::frameAction(int frame) {
   if (frame == 1) {
     if (!allSet()) return;
+    const double hold = hasField("holdSeconds") ? field("holdSeconds").toNumber() : 0;
+    if (hold > 0) {
+      stopAt(3);
+      holdThenPlayRoot(std::max(1, int(std::lround(hold * stage().library().frameRate))));
+      return;
+    }
     navigation_.playRoot(*this);
     stopAt(3);
   } else if (frame == 2) {
@@ -16,6 +25,15 @@ void CompletionGate::frameAction(int frame) {
   } else if (frame == 3) {
     stop();
   }
+}
+
+void CompletionGate::holdThenPlayRoot(int ticks) {
+  auto left = std::make_shared<int>(ticks);
+  stage().clock().onTick(*this, "hold", [this, left] {
+    if (--*left > 0) return;
+    stage().clock().offTick({this, "hold"});
+    navigation_.playRoot(*this);
+  });
 }
 
 bool CompletionGate::allSet() const {

@@ -3,6 +3,9 @@
 // its numeric reading, unset not-a-number); the first flag not equal to 1 ends the check and the
 // gate plays on to frame 2, which goes back to frame 1 and plays. When all twelve are 1 the root
 // plays and the gate goes to frame 3 and stops: it passes at most once, whatever the flags do later.
+// A gate whose field `holdSeconds` is more than 0 shows its frame 3 (the lock opening, its sound)
+// first and plays the root that long after, so the finished board stays in sight a moment; it plays
+// nothing once it has left the screen.
 // Depends on: runtime. The board writes the flags (docs/widgets.md has the contract).
 #pragma once
 
@@ -25,6 +28,7 @@ class CompletionGate : public Clip {
  private:
   // True when every flag reads as 1; stops at the first that does not.
   bool allSet() const;
+  void holdThenPlayRoot(int ticks);
 
   const Navigation& navigation_;
 };

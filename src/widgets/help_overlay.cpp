@@ -24,4 +24,8 @@ void HelpOverlay::frameAction(int frame) {
   }
 }
 
+void HelpOverlay::close() {
+  if (isOpen()) stopAt(kAfterUseFrame);
+}
+
 }  // namespace morur

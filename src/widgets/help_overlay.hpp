@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "book/closable.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
-class HelpOverlay : public Clip {
+class HelpOverlay : public Clip, public Closable {
  public:
   static constexpr int kAfterUseFrame = 16;
   static constexpr const char* kRole = "HelpOverlay";
@@ -25,6 +26,11 @@ class HelpOverlay : public Clip {
   static int backFrame(const RoleSettings& settings);
 
   HelpOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings);
+
+  // Open from frame 2 on, until its back button (frame 16) or the end of a played run (frame 1).
+  bool isOpen() const override { return currentFrame() != 1 && currentFrame() != kAfterUseFrame; }
+  // As `bazgasht`: on to frame 16, stopped.
+  void close() override;
 
  protected:
   void frameAction(int frame) override;

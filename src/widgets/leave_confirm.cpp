@@ -17,13 +17,35 @@ LeaveConfirm::LeaveConfirm(Stage& stage, const SymbolDef& def, const RoleSetting
 void LeaveConfirm::frameAction(int frame) {
   if (frame == kClosedFrame) {
     stop();
+    leave_ = nullptr;
   } else if (frame == kAskingFrame) {
+    showQuestion();
     // Keyed by the confirmation and the button's name, so however often it asked, one click on
     // `bale` moves the root by one page.
-    static const std::vector<Step> no{Step::Close};
     child(std::string(kYes)).onClick(this, std::string(kYes), [this] { run(yes_); });
-    child(std::string(kNo)).onClick(this, std::string(kNo), [this] { run(no); });
+    child(std::string(kNo)).onClick(this, std::string(kNo), [this] { close(); });
   }
+}
+
+void LeaveConfirm::askToLeave(std::function<void()> leave) {
+  leave_ = std::move(leave);
+  if (isOpen()) {
+    showQuestion();
+  } else {
+    stopAt(kAskingFrame);
+  }
+}
+
+void LeaveConfirm::showQuestion() {
+  for (const char* part : {"Title", "Line"}) {
+    if (Node* n = findChild(std::string("previous") + part)) n->visible = !leave_;
+    if (Node* n = findChild(std::string("list") + part)) n->visible = bool(leave_);
+  }
+  stage().markDirty();
+}
+
+void LeaveConfirm::close() {
+  if (isOpen()) run({Step::Close});
 }
 
 void LeaveConfirm::run(const std::vector<Step>& steps) {
@@ -33,7 +55,12 @@ void LeaveConfirm::run(const std::vector<Step>& steps) {
         navigation_.stopAllSounds(*this);
         break;
       case Step::PreviousPage:
-        navigation_.stepBack(*this);  // nothing at page 1
+        if (leave_) {
+          auto leave = leave_;  // closing forgets it
+          leave();
+        } else {
+          navigation_.stepBack(*this);  // nothing at page 1
+        }
         break;
       case Step::Close:
         stopAt(kClosedFrame);

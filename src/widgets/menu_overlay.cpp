@@ -88,4 +88,19 @@ void MenuOverlay::act(const Button& b) {
   }
 }
 
+bool MenuOverlay::isOpen() const {
+  const int f = currentFrame();
+  // Playing on the open frame: its close button was pressed this moment.
+  return f > 1 && (f < member_.openFrame || (f == member_.openFrame && !isPlaying()));
+}
+
+void MenuOverlay::close() {
+  if (!isOpen()) return;
+  if (currentFrame() < member_.openFrame) {
+    playFrom(member_.openFrame + 1);
+  } else {
+    play();
+  }
+}
+
 }  // namespace morur

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/closable.hpp"
 #include "book/navigation.hpp"
 #include "book/page_book.hpp"
 #include "runtime/class_registry.hpp"
@@ -19,7 +20,7 @@
 
 namespace morur {
 
-class MenuOverlay : public Clip {
+class MenuOverlay : public Clip, public Closable {
  public:
   // What one of the open frame's buttons does.
   struct Button {
@@ -40,6 +41,12 @@ class MenuOverlay : public Clip {
   static std::optional<Member> read(const RoleSettings& settings, std::string& error);
 
   MenuOverlay(Stage& stage, const SymbolDef& def, const RoleSettings& settings, const Services& services);
+
+  // Open while opening or holding on the open frame; its closing animation counts as closed.
+  bool isOpen() const override;
+  // As its close button: on through the closing animation (from the open frame on, when it is still
+  // opening).
+  void close() override;
 
  protected:
   void frameAction(int frame) override;

@@ -26,7 +26,7 @@ void PictureViewer::frameAction(int frame) {
   }
   if (frame != openFrame_) return;
   stop();
-  child("closee").onClick(this, "closee", [this] { stopAt(1); });
+  child("closee").onClick(this, "closee", [this] { close(); });
   child("aks").onClick(this, "aks", [this] {
     Clip& pic = clip("pic");
     if (picturePlays_) {
@@ -35,6 +35,10 @@ void PictureViewer::frameAction(int frame) {
       pic.stopAt(2);
     }
   });
+}
+
+void PictureViewer::close() {
+  if (isOpen()) stopAt(1);
 }
 
 void PictureHolder::frameAction(int frame) {

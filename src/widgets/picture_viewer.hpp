@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "book/closable.hpp"
 #include "runtime/class_registry.hpp"
 #include "runtime/clip.hpp"
 
 namespace morur {
 
-class PictureViewer : public Clip {
+class PictureViewer : public Clip, public Closable {
  public:
   static constexpr const char* kRole = "PictureViewer";
   // The settings its class brings: `openFrame` (2: open at once; otherwise frame 2 plays the opening
@@ -24,6 +25,11 @@ class PictureViewer : public Clip {
   static int openFrame(const RoleSettings& settings);
 
   PictureViewer(Stage& stage, const SymbolDef& def, const RoleSettings& settings);
+
+  // Open from frame 2 on, its opening animation included.
+  bool isOpen() const override { return currentFrame() != 1; }
+  // As `closee`: back to frame 1, stopped.
+  void close() override;
 
  protected:
   void frameAction(int frame) override;

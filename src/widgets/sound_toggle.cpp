@@ -7,6 +7,7 @@ namespace morur {
 SoundToggle::SoundToggle(Stage& stage, const SymbolDef& def, const RoleSettings& settings,
                          const Services& services)
     : Clip(stage, def), navigation_(services.navigation) {
+  staysLive = true;  // an open popup or overlay leaves the music's switch within reach
   if (auto it = settings.find("offStopsAll"); it != settings.end()) offStopsAll_ = it->second.toBool();
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "menu/menu_fixture.hpp"
 #include "menu/subject_carousel.hpp"
@@ -23,7 +24,7 @@ struct CarouselApp : MenuApp {
   }
 };
 
-TEST(MenuCarousel, NextTurnsThroughBothHalvesAndStartsAgain) {
+TEST(MenuCarousel, NextTurnsThroughTheForwardHalf) {
   struct Step {
     const char* button;
     int frame, ticks;
@@ -39,17 +40,6 @@ TEST(MenuCarousel, NextTurnsThroughBothHalvesAndStartsAgain) {
       {"nextenglish", 35, 5, "karvafanavari"},
       {"nextkarvafanavari", 40, 5, "hedie"},
       {"nexthedie", 45, 5, "ejtemai"},
-      {"beforeejtemaee", 50, 5, "hedie"},
-      {"nexthedie1", 55, 5, "karvafanavari"},
-      {"nextkarvafanavari1", 60, 5, "english"},
-      {"nextenglish1", 65, 5, "joghrafia"},
-      {"nextjoghrafia1", 70, 5, "tarikh"},
-      {"nexttarikh1", 75, 5, "riazi"},
-      {"nextriazi1", 80, 5, "arabi"},
-      {"nextarabi1", 85, 5, "olom"},
-      {"nextolom1", 90, 5, "farsi"},
-      // The carousel's label "farsi" stands on the first turning frame: the forward half again.
-      {"nextfarsi1", 5, 3, "olom"},
   };
   CarouselApp app;
   EXPECT_EQ(app.carousel().currentFrame(), 1);
@@ -74,19 +64,46 @@ const std::map<std::string, std::string> kBefore = {
     {"ejtemai", "hedie"},
 };
 
+// Clicks the button of the stop on `frame` and returns the subject of the stop the turn ends on.
+std::string turnFrom(int frame, std::string_view button, int& ticks) {
+  CarouselApp app;
+  app.carousel().stopAt(frame);
+  ticks = app.turn(std::string(button));
+  const auto* reached = SubjectCarousel::stopOn(app.carousel().currentFrame());
+  return reached ? std::string(reached->subject) : "(a turning frame)";
+}
+
 TEST(MenuCarousel, EveryBeforeButtonBringsUpTheSubjectBefore) {
   for (const auto& stop : SubjectCarousel::stops()) {
     if (stop.before.kind == SubjectCarousel::Move::Kind::None) continue;
     SCOPED_TRACE(std::string(stop.before.button));
-    CarouselApp app;
-    app.carousel().stopAt(stop.frame);
-    int ticks = app.turn(std::string(stop.before.button));
-    const auto* reached = SubjectCarousel::stopOn(app.carousel().currentFrame());
-    ASSERT_NE(reached, nullptr);
-    EXPECT_EQ(std::string(reached->subject), kBefore.at(std::string(stop.subject)));
+    int ticks = 0;
+    EXPECT_EQ(turnFrom(stop.frame, stop.before.button, ticks), kBefore.at(std::string(stop.subject)));
     EXPECT_GT(ticks, 0) << "a real turn, not a jump";
     EXPECT_LE(ticks, 5);
   }
+}
+
+// On either half, next brings up the subject after: a turn back and a turn on return to where the
+// pupil was (farsi, next, next, before, next shows arabi again, not farsi).
+TEST(MenuCarousel, EveryNextButtonBringsUpTheSubjectAfter) {
+  for (const auto& stop : SubjectCarousel::stops()) {
+    if (stop.next.kind == SubjectCarousel::Move::Kind::None) continue;
+    SCOPED_TRACE(std::string(stop.next.button));
+    std::string after;
+    for (const auto& [subject, before] : kBefore) {
+      if (before == stop.subject) after = subject;
+    }
+    int ticks = 0;
+    EXPECT_EQ(turnFrom(stop.frame, stop.next.button, ticks), after);
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ticks, 5);
+  }
+  CarouselApp app;
+  for (const char* b : {"nextfarsi", "nextolom", "beforearabi"}) app.turn(b);
+  ASSERT_NE(app.find(kCarousel + ".nextolom1"), nullptr);
+  app.turn("nextolom1");
+  EXPECT_NE(app.find(kCarousel + ".arabi"), nullptr);
 }
 
 TEST(MenuCarousel, TheFirstStopHasNoBeforeButtonAndTheLastNoNext) {

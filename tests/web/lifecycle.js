@@ -50,17 +50,20 @@ b.run('web lifecycle', async () => {
     await setHidden(page, true);
     if (!(await ended(page))) throw new Error('ARM: hiding the page did not end the app');
 
+    // As itself the browser's Back goes back a screen (history.js) and hiding the page does nothing.
     await b.openApp(page, server.url);
     await b.waitFor(page, 'print page', 'page 152');
+    await b.tap(page, 'menu.playb');
+    await b.waitFor(page, 'print frame menu', 'frame menu 2');
     await page.evaluate(() => history.back());
-    await new Promise((r) => setTimeout(r, 300));
+    await b.waitFor(page, 'print frame menu', 'frame menu 1');
     await setHidden(page, true);
     await setHidden(page, false);
     await b.tap(page, 'menu.playb');
     await b.waitFor(page, 'print frame menu', 'frame menu 2');
     if (await ended(page)) throw new Error('wasm32: Back or hiding ended the app');
-    const history = await page.evaluate(() => history.state && history.state.morur);
-    if (history !== 'app') throw new Error('the Back trap is gone: history state ' + history);
+    const depth = await page.evaluate(() => history.state && history.state.morur);
+    if (depth !== 1) throw new Error('the chooser is not the history entry one step above the title: ' + depth);
     const lock = wakeLock ? 'holds a wake lock' : `asks for no wake lock (in ${b.ENGINE} here the page is not visible or has no Screen Wake Lock API)`;
     console.log(`web lifecycle (${b.ENGINE}): told ARM the app ${lock} and Back or hiding ends it; as wasm32 it runs on`);
   } finally {

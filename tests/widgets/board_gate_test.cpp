@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/real_app.hpp"
 #include "widget_fixture.hpp"
+#include "widgets/board.hpp"
 
 namespace morur::testing {
 namespace {
@@ -123,6 +125,29 @@ TEST(CompletionGate, AFlagSetByAClickIsSeenAtTheNextPassOverFrame1) {
   EXPECT_TRUE(w.root().isPlaying());
 }
 
+// A gate that holds (its field holdSeconds) shows frame 3 at once and plays the root that long
+// after; one that has left the screen by then plays nothing.
+TEST(CompletionGate, AHoldingGatePlaysTheRootWhenItsHoldIsOver) {
+  GateWorld w;
+  w.gate().setField("holdSeconds", 1);  // 30 ticks at the fixture's 30 frames a second
+  w.setAll(1);
+  w.ticks(1);
+  EXPECT_EQ(w.gate().currentFrame(), 3);
+  w.ticks(29);
+  EXPECT_FALSE(w.root().isPlaying());
+  w.ticks(1);
+  EXPECT_EQ(w.root().currentFrame(), 2) << "played on at the hold's end";
+
+  GateWorld left;
+  left.gate().setField("holdSeconds", 1);
+  left.setAll(1);
+  left.ticks(1);
+  left.root().stopAt(2);  // the gate's page is left
+  left.ticks(40);
+  EXPECT_EQ(left.root().currentFrame(), 2);
+  EXPECT_FALSE(left.root().isPlaying());
+}
+
 // The board on a root that has a menu overlay and a help overlay of its own: the board's buttons
 // play the board's overlays from frame 2 and leave the root's alone.
 struct BoardWorld : WidgetWorld {
@@ -174,6 +199,35 @@ TEST(Board, WithoutItsOverlaysAClickEndsQuietly) {
   EXPECT_EQ(w.clipAt("help").currentFrame(), 1);
   // A developer trace for each click, and one for the game's set-up, which finds no items here.
   EXPECT_EQ(w.platform.traces.size(), 3u);
+}
+
+// On the real board: while an item is dragged, the zone a drop would take (the one under its
+// centre) is the one lit, as an exercise's slot under a card; none once it is let go.
+TEST(BoardGame, TheZoneUnderADraggedItemLightsUp) {
+  RealApp app;
+  app.show(23);
+  app.tick();
+  auto centre = [&](const std::string& path) {
+    Rect r = app.at(path).screenBounds();
+    return Point{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  auto lit = [&] {
+    std::vector<int> zones;
+    const Node* spot = app.stage->input().decorations().spot;
+    for (int z = 1; z <= Board::kItems; ++z) {
+      if (spot && spot == &app.at("takhte." + Board::zoneName(z))) zones.push_back(z);
+    }
+    return zones;
+  };
+  app.stage->input().down(centre("takhte.itemc3_mc"));
+  EXPECT_EQ(lit(), std::vector<int>{}) << "still in the tray";
+  for (int z : {5, 6, 9}) {
+    app.stage->input().move(centre("takhte." + Board::zoneName(z)));
+    EXPECT_EQ(lit(), std::vector<int>{z});
+  }
+  app.stage->input().up(centre("takhte." + Board::zoneName(9)));
+  EXPECT_EQ(lit(), std::vector<int>{});
+  for (int z = 1; z <= Board::kItems; ++z) EXPECT_TRUE(app.at("takhte." + Board::zoneName(z)).dropSpot);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ void HeadlessMixer::update(double now) {
       m.playing = true;
       m.since = now;
       m.order = ++musicOrder_;
+      if (resumed_) resumed_(owner, m.name);
     }
   }
 }

@@ -27,6 +27,10 @@ class HeadlessMixer : public SoundMixer {
 
   // The clock sounds start and end by (seconds); without one, the time of the last update.
   void setClock(std::function<double()> now) { clock_ = std::move(now); }
+  // Told of each music an update brings back after a stop-all (a host that plays the model's
+  // sounds somewhere else plays it there again).
+  using ResumedFn = std::function<void(const void* owner, const std::string& name)>;
+  void setOnResumed(ResumedFn fn) { resumed_ = std::move(fn); }
 
   void playSound(const std::string& name) override;
   void setMusic(const void* owner, const std::string& name, bool playing) override;
@@ -60,6 +64,7 @@ class HeadlessMixer : public SoundMixer {
   const ContentLibrary& lib_;
   TraceFn trace_;
   std::function<double()> clock_;
+  ResumedFn resumed_;
   double lastUpdate_ = 0;
   std::vector<Sound> sounds_;
   std::map<const void*, Music> music_;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.hpp"
 #include "runtime/error_panel.hpp"
 #include "runtime/event.hpp"
 #include "runtime/number_text.hpp"
@@ -331,6 +332,11 @@ class Runner {
     if (!n) throw ScriptError("page " + t[1].text + " is outside 1 to " + std::to_string(root.totalFrames()));
     stage().guard("script page", [&] { root.stopAt(*n); });
   }
+  void open(const Tokens& t) {
+    bool opened = false;
+    stage().guard("script open", [&] { opened = App::openScreen(stage(), t[1].text); });
+    if (!opened) say("open " + t[1].text + " refused");
+  }
   void set(const Tokens& t) {
     const Token& v = t[2];
     Value value;
@@ -380,6 +386,10 @@ class Runner {
   // ---- the queries of print; `q` is the query's word
   void printPage(const Tokens&, const std::string&) {
     say("page " + std::to_string(clip("root").currentFrame()));
+  }
+  void printScreen(const Tokens&, const std::string&) {
+    Screen s = App::screen(stage());
+    say("screen " + s.name + " " + std::to_string(s.depth));
   }
   void printFocus(const Tokens&, const std::string&) { say("focus " + stage().keyNavigation().describe()); }
   void printErrors(const Tokens&, const std::string&) {
@@ -511,6 +521,7 @@ const Command Runner::kCommands[] = {
     {"deactivate", 0, 0, Q::None, "deactivate", &Runner::deactivate},
     {"bytes", 1, 2, Q::None, "bytes LOADED TOTAL | bytes real", &Runner::bytes},
     {"page", 1, 1, Q::None, "page N", &Runner::page},
+    {"open", 1, 1, Q::None, "open NAME", &Runner::open},
     {"set", 2, 2, Q::Last, "set NAME VALUE", &Runner::set},
     {"stopat", 2, 2, Q::None, "stopat PATH F", &Runner::stopat},
     {"playfrom", 2, 2, Q::None, "playfrom PATH F", &Runner::playfrom},
@@ -527,6 +538,7 @@ const Query Runner::kQueries[] = {
     {"page", 0, 0, "page", &Runner::printPage},
     {"sounds", 0, 0, "sounds", &Runner::printSounds},
     {"focus", 0, 0, "focus", &Runner::printFocus},
+    {"screen", 0, 0, "screen", &Runner::printScreen},
     {"errors", 0, 0, "errors", &Runner::printErrors},
     {"var", 1, 1, "var NAME", &Runner::printVar},
     {"tree", 0, 1, "tree [PATH]", &Runner::printTree},

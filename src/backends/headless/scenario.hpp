@@ -1,8 +1,8 @@
 // Scenario driver: runs a script of lines (ticks, waits, pointer steps, clicks, keys, lifecycle
 // events, jumps, queries, screenshots) against a running app and prints one line per event and
 // query. The language is described in docs/scenario.md.
-// Depends on: runtime. A host supplies the stage and the few things that differ between the
-// headless run and a real window.
+// Depends on: runtime, the app's entry point (its screens). A host supplies the stage and the few
+// things that differ between the headless run and a real window.
 #pragma once
 
 #include <fstream>

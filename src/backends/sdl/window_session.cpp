@@ -207,6 +207,16 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
   // The software path's window surface is the system's own framebuffer, not a texture drawn
   // through another renderer.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a display SDL falls back to drawing off the screen, where the app would run unseen; a
+  // driver asked for by name (SDL_VIDEODRIVER: the tests' dummy, a console's kmsdrm) is taken as meant.
+  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  const std::string noDisplay =
+      "no display: set DISPLAY or WAYLAND_DISPLAY, or run headless with --headless --script FILE";
+  if (!chosen && !display) {
+    error = noDisplay;
+    return nullptr;
+  }
   // The first frames' texts are the first use of the fonts: finding and loading the content's
   // two families, then the faces of every text style the content uses (most used first), at the
   // density the window is made for, takes longer than starting the video system and opening the
@@ -243,12 +253,23 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     return nullptr;
   }
   s->sdlStarted_ = true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    error = noDisplay;
+    return nullptr;
+  }
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (setup.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  int w = setup.width, h = setup.height;
-  SDL_Rect usable;
-  if (!setup.scripted && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+  int w = setup.width, h = setup.height, x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect usable, screen;
+  if (setup.options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+    // The screen's size from the start, where it lies: without a window manager nobody else makes
+    // the window as big as the screen; with one it is made full-screen as well.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    w = screen.w, h = screen.h, x = screen.x, y = screen.y;
+  } else if (setup.options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (!setup.scripted && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
     // A short screen: keep the portrait shape, smaller.
     w = std::max(1, int(std::lround(double(w) * usable.h / h)));
     h = usable.h;
@@ -272,8 +293,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
     }
   }
   const bool probe = choice.empty();
-  s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                flags | (probe ? SDL_WINDOW_HIDDEN : 0));
+  s->window_ = SDL_CreateWindow("morur", x, y, w, h, flags | (probe ? SDL_WINDOW_HIDDEN : 0));
   if (!s->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -310,7 +330,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const LibrarySource& library,
 #if defined(__GLIBC__)
         malloc_trim(0);  // what the GL driver's threads had allocated goes back to the system
 #endif
-        s->window_ = SDL_CreateWindow("morur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        s->window_ = SDL_CreateWindow("morur", x, y, w, h, flags);
         if (!s->window_) {
           error = std::string("cannot open a window: ") + SDL_GetError();
           return nullptr;

@@ -3,7 +3,9 @@
 // the module once they and the fonts are there, runs its clock on animation frames only while the
 // app has something due, and turns the browser's events into the app's:
 //  - mouse, touch and pen are one pointer (the primary one; the left button of a mouse);
-//  - the browser's Back (the phone's back gesture too) and Escape are the app's Back key;
+//  - the app's screens are the history's entries, named in the URL's hash (history.js): the
+//    browser's Back (the phone's back gesture too) goes back one, as Escape does; on ARM, where the
+//    app's Back key ends it, the browser's Back is that key;
 //  - the page hidden and shown again are the app's deactivation and activation;
 //  - the app's keep-awake request holds a screen wake lock while the page is visible;
 //  - installed, the page keeps portrait; a service worker keeps every file for offline use.
@@ -18,6 +20,7 @@ import { AudioPlayer } from './audio.js';
 import { Painter } from './painter.js';
 import { readBoundary } from './boundary.js';
 import { Arrival, showProgress } from './arrival.js';
+import { ScreenHistory } from './history.js';
 import { SemanticsLayer } from './semantics_layer.js';
 
 const canvas = document.getElementById('stage');
@@ -32,6 +35,7 @@ let running = false;
 let exited = false;
 let wantAwake = false;
 let wakeLock = null;
+let screens = null; // the history kept in step with the app's screens (not on ARM)
 
 // The module's object: what the page hands it (`morur`, the run-time hooks) and, once it is made,
 // its exports (`_morur_advance`, ...) and its file system.
@@ -97,6 +101,7 @@ function enter(fn) {
   if (!running) return;
   try {
     fn();
+    if (screens && running) screens.sync();
   } catch (e) {
     fail('morur: the app failed: ' + describeError(e));
   }
@@ -169,8 +174,8 @@ function keepPortrait() {
   }
 }
 
-// The app's Back key comes from the history: one entry is kept above the page, and going back
-// from it is Back; the entry is put back at once.
+// On ARM the app's Back key comes from the history: one entry is kept above the page, and going
+// back from it is Back (which ends the app there); the entry is put back at once.
 function trapBack() {
   history.replaceState({ morur: 'page' }, '');
   history.pushState({ morur: 'app' }, '');
@@ -270,7 +275,19 @@ function listen() {
     painter.fullNext = true;
     repaint();
   });
-  trapBack();
+  if (instance.morur.arch === 'ARM') {
+    trapBack();
+  } else {
+    screens = new ScreenHistory({
+      screen() {
+        const [depth, name] = instance.UTF8ToString(instance._morur_screen()).split(' ');
+        return { depth: Number(depth), name };
+      },
+      // Through enter, as every call: a fault is the app's, and what Back starts is scheduled.
+      back: () => enter(() => instance._morur_key(names().keys.back)),
+      open: (name) => enter(() => instance.ccall('morur_open', 'number', ['string'], [name])),
+    });
+  }
   keepPortrait();
 }
 

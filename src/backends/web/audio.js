@@ -142,6 +142,13 @@ export class AudioPlayer {
     this.settle();
   }
 
+  // The music audible now (a source playing in a running context), by file: what the page's checks
+  // compare with the app.
+  audibleMusic() {
+    if (!this.ctx || this.ctx.state !== 'running') return [];
+    return [...this.tracks.values()].filter((t) => t.source && t.source !== 'starting').map((t) => t.file);
+  }
+
   release(owner) {
     this.pause(owner);
     this.tracks.delete(owner);

@@ -5,7 +5,7 @@
 # each sound's fallback (sox, MP3), and writes the manifest and the service worker, whose cache is
 # named after a hash of every file it keeps.
 set(web ${SOURCE}/src/backends/web)
-foreach(f app.js arrival.js boundary.js painter.js text_layout.js audio.js semantics_layer.js watch.js)
+foreach(f app.js arrival.js boundary.js history.js painter.js text_layout.js audio.js semantics_layer.js watch.js)
   configure_file(${web}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
 set(lottie ${SOURCE}/node_modules/lottie-web/build/player/lottie.min.js)
@@ -57,7 +57,7 @@ configure_file(${web}/manifest.webmanifest.in ${OUT}/manifest.webmanifest COPYON
 # Every file the page may ask for, in the order a first visit needs them. The sounds' fallbacks are
 # fetched only by a browser that cannot play OGG: the offline copy stores them when they are asked
 # for (LATER), not on the first visit.
-set(files index.html manifest.webmanifest app.js arrival.js boundary.js text_layout.js painter.js audio.js semantics_layer.js morur.js
+set(files index.html manifest.webmanifest app.js arrival.js boundary.js history.js text_layout.js painter.js audio.js semantics_layer.js morur.js
           morur.wasm morur.data)
 file(GLOB fonts RELATIVE ${OUT} ${OUT}/fonts/*.woff2)
 file(GLOB icons RELATIVE ${OUT} ${OUT}/icons/*.png)

@@ -82,6 +82,17 @@ EMSCRIPTEN_KEEPALIVE void morur_active(int active) {
 EMSCRIPTEN_KEEPALIVE void morur_repaint() {
   enter([&](morur::WebSession& s) { s.repaint(); });
 }
+// The screen shown now as "DEPTH NAME" (valid until the next call), and showing one by its name.
+EMSCRIPTEN_KEEPALIVE const char* morur_screen() {
+  static std::string s;
+  s = session ? session->screen() : "0 start";
+  return s.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int morur_open(const char* name) {
+  int opened = 0;
+  enter([&](morur::WebSession& s) { opened = s.openScreen(name) ? 1 : 0; });
+  return opened;
+}
 EMSCRIPTEN_KEEPALIVE void morur_bytes(double loaded, double total) {
   enter([&](morur::WebSession& s) { s.arrived(loaded, total); });
 }

@@ -31,6 +31,13 @@ void WebPlatform::exitApp() {
 void WebPlatform::debugLog(const std::string& line) { morurLog(line.c_str(), 0); }
 void WebPlatform::trace(const std::string& line) { morurLog(line.c_str(), 1); }
 
+WebMixer::WebMixer(const ContentLibrary& lib, HeadlessMixer::TraceFn trace)
+    : lib_(lib), model_(lib, std::move(trace)) {
+  model_.setOnResumed([this](const void* owner, const std::string& name) {
+    if (auto f = file(name); !f.empty()) morurSetMusic(int(reinterpret_cast<intptr_t>(owner)), f.c_str(), 1);
+  });
+}
+
 std::string WebMixer::file(const std::string& name) const {
   auto it = lib_.sounds.find(name);
   return it == lib_.sounds.end() ? std::string() : it->second.file;
@@ -165,6 +172,19 @@ void WebSession::key(int code) {
   // to the application, as in the window.
   stage_->keyDown(code);
   if (stage_->dirty()) stage_->requestRedraw();
+}
+
+std::string WebSession::screen() const {
+  const Screen s = App::screen(*stage_);
+  return std::to_string(s.depth) + " " + s.name;
+}
+
+bool WebSession::openScreen(const std::string& name) {
+  if (platform_.exited()) return false;
+  bool opened = false;
+  stage_->guard("open " + name, [&] { opened = App::openScreen(*stage_, name); });
+  if (stage_->dirty()) stage_->requestRedraw();
+  return opened;
 }
 
 void WebSession::setActive(bool active) {

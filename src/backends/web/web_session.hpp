@@ -52,8 +52,9 @@ class WebPlatform : public Platform {
 // The page's WebAudio player, with the headless model beside it for what plays now.
 class WebMixer : public SoundMixer {
  public:
-  WebMixer(const ContentLibrary& lib, HeadlessMixer::TraceFn trace)
-      : lib_(lib), model_(lib, std::move(trace)) {}
+  // The model decides what plays; the page's player follows it, including the music the model
+  // brings back after a stop-all while its clip goes on playing.
+  WebMixer(const ContentLibrary& lib, HeadlessMixer::TraceFn trace);
   void setClock(std::function<double()> now) { model_.setClock(std::move(now)); }
   void playSound(const std::string& name) override;
   void setMusic(const void* owner, const std::string& name, bool playing) override;
@@ -79,6 +80,10 @@ class WebSession : public ScenarioHost {
   // A pointer event at stage coordinates (x, y; ignored for a leave).
   void pointer(web::PointerKind kind, double x, double y);
   void key(int code);
+  // The app's screen now, "DEPTH NAME" (App::screen), for the page's history and its URL's hash;
+  // and showing a screen by its name (a link's or a reload's hash), false when none has it yet.
+  std::string screen() const;
+  bool openScreen(const std::string& name);
   void setActive(bool active);
   // Paints the frame now (the canvas was resized or its contents lost).
   void repaint();
