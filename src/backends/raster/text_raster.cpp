@@ -18,12 +18,14 @@
 #endif
 #endif
 #if defined(MORUR_ASAN)
-// fontconfig keeps the patterns behind pango's per-thread font map until the process ends, and
+// fontconfig keeps the patterns behind pango's per-thread font map until the process ends,
 // libxml2 drops the entity values it had read when it refuses an entity loop (a picture that the
-// content check rejects); the leak checker of sanitizer builds is told so, and keeps quiet about the
-// suppressions it used (scenario tests compare standard error).
+// content check rejects), and libdbus keeps the message buffer of SDL's session-bus connection (a
+// full-screen window asks the desktop to hold off the screensaver) to the end; the leak checker of
+// sanitizer builds is told so, and keeps quiet about the suppressions it used (scenario tests
+// compare standard error).
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:xmlParseEntityValue\n";
+  return "leak:libfontconfig.so\nleak:xmlParseEntityValue\nleak:libdbus-1.so\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
